@@ -1,0 +1,393 @@
+#include "core/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/Icons.h"
+#include "core/WaitPanel.h"
+#include "data/Wording.h"
+#include "platform/AppError.h"
+#include "platform/Folders.h"
+#include "platform/Shell.h"
+
+namespace {
+const QString kStartHint = QStringLiteral(
+    "Персональну інформацію щодо кожного випускника необхідно спочатку внести до таблиці MS Excel, "
+    "використовуючи наданий шаблон (змінювати шаблон не варто!), а потім імпортувати до програми.\n\n"
+    "Після імпорту даних з MS Excel у лівій частині вікна з'явиться список випускників. Попередній "
+    "перегляд у центрі вікна показуватиме майбутній додаток виділеного в списку випускника.");
+const QString kBlankHint = QStringLiteral(
+    "Зображені сірим кольором надписи та лінії імітують бланк додатку та показуються тільки для "
+    "зручності. На принтер вони, звісно, виводитися не будуть. Ви можете сховати або відобразити їх "
+    "відповідною кнопкою.");
+const QString kNotWorkbook = QStringLiteral("Це не файл Excel та не файл налаштуваннь макету бланка");
+const QString kProgramVersion = QStringLiteral("11.0.1");
+
+QToolButton* AddRibbonButton(QWidget* page, QAction* action) {
+  auto* button = new QToolButton(page);
+  button->setDefaultAction(action);
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setAutoRaise(true);
+  button->setObjectName(QStringLiteral("btn_") + action->objectName());
+  static_cast<QHBoxLayout*>(page->layout())->addWidget(button);
+  return button;
+}
+}  // namespace
+
+TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique<TQtDialogs>()) {
+  setObjectName(QStringLiteral("MainF"));
+  ProgramFolder = ProgramFolderPath();
+  DataFolder = ResolveDataFolder();
+
+  setAcceptDrops(true);
+  MarkWords = BuildMarkWords();
+  MonthNames = BuildMonthNames();
+
+  CreateActions();
+  CreateMenus();
+  CreateRibbon();
+  CreatePanels();
+  CreateStatusBar();
+  UpdateLayoutCaptions();
+  resize(1280, 800);
+}
+
+TMainF::~TMainF() = default;
+
+void TMainF::SetDialogs(std::unique_ptr<IDialogs> dialogs) {
+  if (dialogs) FDialogs = std::move(dialogs);
+}
+
+void TMainF::CreateActions() {
+  acOpenTemplate = new QAction(QStringLiteral("Створити оціночну відомість..."), this);
+  acOpenTemplate->setObjectName(QStringLiteral("acOpenTemplate"));
+  acOpenTemplate->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+  acOpenTemplate->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+  connect(acOpenTemplate, &QAction::triggered, this, [this] {
+    try {
+      OpenTemplate();
+    } catch (const TAppError& e) {
+      ShowError(e.message());
+    }
+  });
+
+  acImportFromExcel = new QAction(QStringLiteral("Імпортувати оціночну відомість..."), this);
+  acImportFromExcel->setObjectName(QStringLiteral("acImportFromExcel"));
+  acImportFromExcel->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+  acImportFromExcel->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+  connect(acImportFromExcel, &QAction::triggered, this, &TMainF::ImportFromExcel);
+
+  acSetClass = new QAction(QStringLiteral("Поточний клас"), this);
+  acSetClass->setObjectName(QStringLiteral("acSetClass"));
+  acSetClass->setData(9);
+  acSetClass->setIcon(ClassIconFor(9));
+  connect(acSetClass, &QAction::triggered, this, &TMainF::ToggleClass);
+
+  mExit = new QAction(QStringLiteral("Вихід"), this);
+  mExit->setObjectName(QStringLiteral("mExit"));
+  connect(mExit, &QAction::triggered, this, &QWidget::close);
+
+  addActions({acOpenTemplate, acImportFromExcel, acSetClass});
+}
+
+void TMainF::CreateMenus() {
+  MainMenu = new QMenu(this);
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  MainMenu->addAction(acOpenTemplate);
+  MainMenu->addAction(acImportFromExcel);
+  MainMenu->addSeparator();
+  MainMenu->addAction(mExit);
+
+  // The front spread's context menu: the free places of the blank for long subject lists.
+  MainPopupMenu = new QMenu(this);
+  MainPopupMenu->setObjectName(QStringLiteral("MainPopupMenu"));
+  mAllowDopBottomRow = MainPopupMenu->addAction(QStringLiteral("Використовувати місце знизу лівої сторінки"));
+  mAllowDopBottomRow->setObjectName(QStringLiteral("mAllowDopBottomRow"));
+  mAllowDopBottomRow->setCheckable(true);
+  mAllowDopTopRow = MainPopupMenu->addAction(QStringLiteral("Використовувати місце зверху правої сторінки"));
+  mAllowDopTopRow->setObjectName(QStringLiteral("mAllowDopTopRow"));
+  mAllowDopTopRow->setCheckable(true);
+}
+
+void TMainF::CreateRibbon() {
+  sPageControl1 = new QTabWidget(this);
+  sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+  sPageControl1->setDocumentMode(true);
+  auto page = [this](const QString& name, const QString& caption) {
+    auto* w = new QWidget(sPageControl1);
+    w->setObjectName(name);
+    auto* layout = new QHBoxLayout(w);
+    layout->setContentsMargins(4, 2, 4, 2);
+    sPageControl1->addTab(w, caption);
+    return w;
+  };
+  tshData = page(QStringLiteral("tshData"), QStringLiteral("Дані"));
+  tshView = page(QStringLiteral("tshView"), QStringLiteral("Вигляд"));
+  tshMaket = page(QStringLiteral("tshMaket"), QStringLiteral("Макет"));
+  tshPrint = page(QStringLiteral("tshPrint"), QStringLiteral("Друк"));
+  tshHelp = page(QStringLiteral("tshHelp"), QStringLiteral("Допомога"));
+
+  AddRibbonButton(tshData, acOpenTemplate);
+  AddRibbonButton(tshData, acImportFromExcel);
+  AddRibbonButton(tshView, acSetClass);
+
+  cbOldBlank = new QCheckBox(QStringLiteral("Старий бланк (до 2013 р.)"), tshMaket);
+  cbOldBlank->setObjectName(QStringLiteral("cbOldBlank"));
+  cbOldBlank->setToolTip(QStringLiteral("Додаток 11 класу на бланку, виданому до 2013 року"));
+  connect(cbOldBlank, &QCheckBox::clicked, this, &TMainF::OnOldBlankClicked);
+  tshMaket->layout()->addWidget(cbOldBlank);
+
+  for (QWidget* w : {tshData, tshView, tshMaket, tshPrint, tshHelp})
+    static_cast<QHBoxLayout*>(w->layout())->addStretch(1);
+
+  // The title bar's menu button sits at the ribbon's left corner.
+  btnMainMenu = new QToolButton(sPageControl1);
+  btnMainMenu->setObjectName(QStringLiteral("btnMainMenu"));
+  btnMainMenu->setText(QStringLiteral("Меню"));
+  btnMainMenu->setPopupMode(QToolButton::InstantPopup);
+  btnMainMenu->setMenu(MainMenu);
+  sPageControl1->setCornerWidget(btnMainMenu, Qt::TopLeftCorner);
+  sPageControl1->setFixedHeight(sPageControl1->sizeHint().height());
+}
+
+void TMainF::CreatePanels() {
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addWidget(sPageControl1);
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(2, 2, 2, 2);
+  outer->addLayout(body, 1);
+
+  PanelLeft = new QWidget(central);
+  PanelLeft->setObjectName(QStringLiteral("PanelLeft"));
+  PanelLeft->setFixedWidth(260);
+  auto* left = new QVBoxLayout(PanelLeft);
+  left->setContentsMargins(0, 0, 0, 0);
+  lbPupils = new QListWidget(PanelLeft);
+  lbPupils->setObjectName(QStringLiteral("lbPupils"));
+  left->addWidget(lbPupils);
+  connect(lbPupils, &QListWidget::currentRowChanged, this, &TMainF::SelectPupil);
+
+  sScrollBox = new QScrollArea(central);
+  sScrollBox->setObjectName(QStringLiteral("sScrollBox"));
+  sScrollBox->setBackgroundRole(QPalette::Dark);
+  PanelPreview = new QWidget;
+  PanelPreview->setObjectName(QStringLiteral("PanelPreview"));
+  PanelPreview->setAutoFillBackground(true);
+  QPalette white = PanelPreview->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  PanelPreview->setPalette(white);
+  PanelPreview->setGeometry(1, 1, 3000, 2000);
+  sScrollBox->setWidget(PanelPreview);
+  sScrollBox->setWidgetResizable(false);
+
+  PanelRight = new QWidget(central);
+  PanelRight->setObjectName(QStringLiteral("PanelRight"));
+  PanelRight->setFixedWidth(250);
+  auto* right = new QVBoxLayout(PanelRight);
+  lblHelp1 = new QLabel(PanelRight);
+  lblHelp1->setObjectName(QStringLiteral("lblHelp1"));
+  lblHelp1->setWordWrap(true);
+  lblHelp1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  lblHelp1->setStyleSheet(QStringLiteral("color: #1c4fa0;"));
+  lblHelp2 = new QLabel(kBlankHint, PanelRight);
+  lblHelp2->setObjectName(QStringLiteral("lblHelp2"));
+  lblHelp2->setWordWrap(true);
+  lblHelp2->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+  right->addWidget(lblHelp1, 1);
+  right->addWidget(lblHelp2);
+
+  body->addWidget(PanelLeft);
+  body->addWidget(sScrollBox, 1);
+  body->addWidget(PanelRight);
+  setCentralWidget(central);
+
+  WaitPanel = new TWaitPanel(central);
+  connect(WaitPanel->btnStop, &QPushButton::clicked, this, [this] { StopRequested = true; });
+}
+
+void TMainF::CreateStatusBar() {
+  sStatusBar = new QStatusBar(this);
+  sStatusBar->setObjectName(QStringLiteral("sStatusBar"));
+  setStatusBar(sStatusBar);
+
+  ToggleSwitch1 = new QToolButton(sStatusBar);
+  ToggleSwitch1->setObjectName(QStringLiteral("ToggleSwitch1"));
+  ToggleSwitch1->setText(QStringLiteral("с. 2-3"));
+  ToggleSwitch1->setCheckable(true);
+  sStatusBar->addWidget(ToggleSwitch1);
+
+  for (int i = 0; i < 6; ++i) {
+    auto* panel = new QLabel(sStatusBar);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setMinimumWidth(i == 0 ? 0 : 90);
+    StatusPanels << panel;
+    sStatusBar->addWidget(panel, i == 5 ? 1 : 0);
+  }
+  StatusPanels[1]->setText(QStringLiteral("%1-й клас").arg(9));
+
+  auto check = [this](const QString& name, const QString& caption) {
+    auto* box = new QCheckBox(caption, sStatusBar);
+    box->setObjectName(name);
+    sStatusBar->addPermanentWidget(box);
+    return box;
+  };
+  cbShowAvg200 = check(QStringLiteral("cbShowAvg200"), QStringLiteral("Показувати 200-бальну шкалу"));
+  cbShowAvg12 = check(QStringLiteral("cbShowAvg12"), QStringLiteral("Показувати середній бал (11 кл.)"));
+  cbShowAvg9 = check(QStringLiteral("cbShowAvg9"), QStringLiteral("Показувати середній бал (9 кл.)"));
+  cbShowAvg200->hide();
+  cbShowAvg12->hide();
+  cbShowAvg9->hide();  // shown by the deferred start
+}
+
+void TMainF::ShowError(const QString& text) {
+  Dialogs().message(this, QMessageBox::Critical, text);
+}
+
+void TMainF::ShowWait(bool visible, const QString& text) {
+  if (visible) {
+    WaitPanel->raise();
+    CenterWaitPanel();
+    WaitPanel->ProgressBar->setRange(0, 0);  // endless
+    WaitPanel->lblWaitStatus->setText(text);
+    WaitPanel->show();
+  } else {
+    WaitPanel->hide();
+    WaitPanel->lblWaitStatus->clear();
+  }
+}
+
+void TMainF::CenterWaitPanel() {
+  const QWidget* area = centralWidget();
+  WaitPanel->move(area->width() / 2 - WaitPanel->width() / 2, area->height() / 2 - WaitPanel->height() / 2);
+}
+
+void TMainF::ShowHints(const QStringList& paragraphs) {
+  QString text;
+  for (const QString& p : paragraphs) text += p + QStringLiteral("\n\n");
+  lblHelp1->setText(text);
+}
+
+void TMainF::UpdateLayoutCaptions() {
+  QString layoutName = QFileInfo(LayoutFileName).completeBaseName();
+  if (LayoutFileName.isEmpty() || layoutName.isEmpty()) layoutName = QStringLiteral("За замовчуванням");
+  const QString sheetName = QFileInfo(SheetFileName).completeBaseName();
+  const QString sheetPart = sheetName.isEmpty() ? QString() : QStringLiteral("- \"%1\" ").arg(sheetName);
+  setWindowTitle(QStringLiteral("%1 %2 %3- Налаштування макету: \"%4\"")
+                     .arg(ProgramCaption(), kProgramVersion, sheetPart, layoutName));
+}
+
+bool TMainF::IsBackSide() const {
+  return ToggleSwitch1->isChecked();
+}
+
+int TMainF::SelectedPupilIndex() const {
+  const int row = lbPupils->currentRow();
+  return (row >= 0 && row < lbPupils->count() && row < Pupils.size()) ? row : -1;
+}
+
+const TPupil* TMainF::SelectedPupil() const {
+  const int i = SelectedPupilIndex();
+  return i < 0 ? nullptr : &Pupils[i];
+}
+
+TPupil* TMainF::SelectedPupil() {
+  const int i = SelectedPupilIndex();
+  return i < 0 ? nullptr : &Pupils[i];
+}
+
+void TMainF::SelectPupil(int index) {
+  if (index < 0 || index >= lbPupils->count()) return;
+  if (lbPupils->currentRow() != index) {
+    lbPupils->setCurrentRow(index);  // comes back here through the list's signal
+    return;
+  }
+}
+
+void TMainF::OnOldBlankClicked() {
+  if (CurrentClass == cn11)
+    CurrentClass = cn11_Old;
+  else if (CurrentClass == cn11_Old)
+    CurrentClass = cn11;
+}
+
+void TMainF::DeferredStart() {
+  ShowHints({kStartHint});
+  if (DataFolder.isEmpty())
+    Dialogs().message(this, QMessageBox::Warning,
+                      QStringLiteral("Не вдалося створити папку для налаштувань програми.\n"
+                                     "Програма працюватиме, але налаштування не буде збережено після її закриття."));
+  cbShowAvg9->setVisible(CurrentClass == cn9);
+  StartupPending = false;
+}
+
+bool TMainF::event(QEvent* e) {
+  if (e->type() == QEvent::Type(DeferredStartEvent)) {
+    DeferredStart();
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+void TMainF::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // The settings load and the fit run once the window has been painted.
+  if (!FStartPosted) {
+    FStartPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DeferredStartEvent)));
+  }
+}
+
+void TMainF::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (WaitPanel && WaitPanel->isVisible()) CenterWaitPanel();
+}
+
+void TMainF::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TMainF::dropEvent(QDropEvent* e) {
+  QStringList paths;
+  for (const QUrl& url : e->mimeData()->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  e->acceptProposedAction();
+  HandleDroppedFiles(paths);
+}
+
+void TMainF::HandleDroppedFiles(const QStringList& paths) {
+  if (paths.isEmpty() || FBusy) return;
+  try {
+    const QString path = paths.first().left(1023);
+    const QFileInfo info(path);
+    if (info.isDir()) return;
+    if (IsWorkbookFile(path)) {
+      ImportSheet(path);
+      return;
+    }
+    Dialogs().message(this, QMessageBox::Critical, kNotWorkbook);
+  } catch (...) {
+    Dialogs().message(this, QMessageBox::Critical, QStringLiteral("Oops! ((("));
+  }
+}

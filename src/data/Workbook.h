@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+#include "data/SheetGrid.h"
+
+// A workbook opened for reading: the native stand-in for the spreadsheet application.
+// One implementation per file format (xlsx, xls, ods), chosen by the file's content.
+class TWorkbook {
+public:
+  virtual ~TWorkbook() = default;
+
+  // The grid of cell texts of the active sheet (the one selected when the file was saved)
+  // between two corners, 1-based. A bound given as 0 is taken from the used range:
+  // last row = last used row, last column = last used column (first ones likewise).
+  // Returns an empty grid when the last bounds lie before the first ones (an empty sheet).
+  // Cell values are turned into text with the default QLocale: integers "10", fractions
+  // with the locale's decimal separator "10,5", dates in the short date format with a
+  // four-digit year, formulas by their cached value.
+  // Throws TAppError with a Ukrainian message when the sheet cannot be read (damaged part,
+  // sheet too large for the reader's bounds).
+  virtual TSheetGrid ReadSheetRange(int firstCol, int firstRow, int lastCol, int lastRow) = 0;
+};
+
+// Opens a workbook for reading; null on any failure (not a workbook, damaged container).
+// Nothing is reported: the caller stays quiet as when the spreadsheet application fails.
+std::unique_ptr<TWorkbook> OpenWorkbook(const QString& fileName);
+
+// Limits that keep a hostile or broken file from eating the machine.
+namespace WorkbookLimits {
+constexpr int MaxRows = 100000;            // rows of a sheet's used range we accept
+constexpr int MaxCols = 1024;              // columns likewise
+constexpr qint64 MaxCells = 4'000'000;     // rows x columns of the grid
+constexpr qint64 MaxPartBytes = 256LL << 20;  // inflated size of one XML part
+}  // namespace WorkbookLimits

@@ -1,0 +1,44 @@
+#pragma once
+#include <QMessageBox>
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+class QMenu;
+
+// The one seam for every modal interaction. The window holds one; the real one shows Qt
+// dialogs, tests install one that records the question and answers from a script.
+class IDialogs {
+public:
+  virtual ~IDialogs() = default;
+
+  // A message box with the program's caption. Returns the button pressed.
+  virtual QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+
+  // An open dialog; filter in Qt's form ("Name (*.a *.b);;Other (*.c)"). Empty when cancelled.
+  virtual QString openFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
+
+  // A save dialog; empty when cancelled.
+  virtual QString saveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
+
+  // A pop-up menu at a screen point; tests record it instead of blocking.
+  virtual void popupMenu(QMenu* menu, const QPoint& screenPos) = 0;
+};
+
+// The caption every message box of the program carries.
+inline const QString& ProgramCaption() {
+  static const QString caption = QStringLiteral("Mirvalt 2023");
+  return caption;
+}
+
+class TQtDialogs : public IDialogs {
+public:
+  QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                      QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton) override;
+  QString openFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
+  QString saveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
+  void popupMenu(QMenu* menu, const QPoint& screenPos) override;
+};
