@@ -29,7 +29,10 @@ Layout of the evaluation sheet (columns counted from A = 1):
 One subject list serves both grades: a subject whose mark cell is empty prints
 nothing, so a school just leaves the other grade's columns empty (or deletes them).
 
---sample writes the same layout with three fictitious graduates (grade 11), for
+Rows 4..203 carry formats and borders (columns A, D, E as text, so leading
+zeros survive), hence the used range of the empty template is A1:AV203.
+
+--print-layout lists row 3 by column letter. --sample writes the same layout with three fictitious graduates (grade 11), for
 tests (tests/data/fixtures/template_sample.xls) and screenshots.
 """
 
@@ -166,8 +169,8 @@ BORDER = ("borders: left thin, right thin, top thin, bottom thin, "
           "left_colour gray40, right_colour gray40, top_colour gray40, bottom_colour gray40;")
 
 
-def xf(spec, num_format=None):
-    return xlwt.easyxf(spec, num_format_str=num_format) if num_format else xlwt.easyxf(spec)
+def xf(desc, num_format=None):
+    return xlwt.easyxf(desc, num_format_str=num_format) if num_format else xlwt.easyxf(desc)
 
 
 class Styles:
@@ -331,7 +334,7 @@ def pupil_row(pupil, lay):
 # ---- the workbook ---------------------------------------------------------
 
 def column_widths(lay):
-    w = {1: 12, 2: 38, 3: 7, 4: 8, 5: 11}
+    w = {1: 14, 2: 38, 3: 7, 4: 8, 5: 11}
     for c in range(FIRST_SUBJECT_COL, lay.s):
         w[c] = 5.5
     for c in range(lay.d, lay.star2):

@@ -102,6 +102,12 @@ public:
 
   static constexpr int DeferredStartEvent = 3043;
 
+  // --- Fonts of the composition (frmMain_Fonts.cpp) ---
+
+  // --- Layout lines and their markers (frmMain_Layout.cpp) ---
+
+  // --- Blank imitation and preview view (frmMain_View.cpp) ---
+
 protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
