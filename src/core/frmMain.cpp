@@ -66,6 +66,8 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique
   CreateRibbon();
   CreatePanels();
   CreateStatusBar();
+  CreateFontsCommands();
+  CreateLayoutLines();
   UpdateLayoutCaptions();
   resize(1280, 800);
 }

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "compose/LayoutFields.h"
+#include "compose/Fonts.h"
 #include "data/Pupil.h"
 #include "platform/Dialogs.h"
 #include "settings/SchoolName.h"
@@ -15,6 +17,7 @@ class QMenu;
 class QScrollArea;
 class QTabWidget;
 class QToolButton;
+class TImgLine;
 class TWaitPanel;
 
 // The main window: owns the application state for the whole run and wires the commands to
@@ -103,8 +106,40 @@ public:
   static constexpr int DeferredStartEvent = 3043;
 
   // --- Fonts of the composition (frmMain_Fonts.cpp) ---
+  TFonts Fonts;  // the seven category fonts
+  QAction* acFonts = nullptr;
+  QToolButton* btnFonts = nullptr;
+  QMenu* FontsMenu = nullptr;
+  void CreateFontsCommands();  // acFonts, FontsMenu and btnFonts on the layout tab
+  void ShowFontsMenu();        // the fonts menu just below btnFonts, aligned to its left edge
+  // The font dialog for a category (tag 1..7); OK applies, Cancel keeps what Apply took.
+  void ChooseFont(int tag);
+  // Takes a dialog font into a category (tag 1..7) or resets all fonts (tag -1, asking
+  // first); other tags do nothing. The page is redrawn after either.
+  void ApplyFont(int tag, const QFont& font = QFont());
+  void ResetFonts();
+Q_SIGNALS:
+  // What the page shows has changed (fonts so far): the preview redraws the page.
+  void pageChanged();
 
+public:
   // --- Layout lines and their markers (frmMain_Layout.cpp) ---
+  TLayoutModel Layout;          // positions of the 41 lines, page size, NameCenterX
+  TLayoutFields LayoutFields;   // the layout dialog's fields: the working copy between edits
+  QList<TImgLine*> FrontLines;  // markers in creation order, front spread
+  QList<TImgLine*> BackLines;   // back side
+  TImgLine* ActiveLine = nullptr;
+  void CreateLayoutLines();
+  void RescaleLines(float pixPerMM);
+  void SetActiveLine(TImgLine* line);
+  TImgLine* Marker(TLineId id) const;
+  // Side, blank-shown toggle and class decide; the continuation award lines come out hidden.
+  void SetMarkersVisibility(bool backSide, bool blankShown, TClassNum cls);
+  // For the composition: the extra school-name lines while their text is drawn, the
+  // continuation award line (DopAwardLine or DopAward11Line) while an award text is split.
+  void SetSchoolDopMarkersVisible(bool top, bool low);
+  void SetDopAwardMarkerVisible(TLineId id, bool visible);
+  QString ActiveLineStatusText() const;  // for status panel 3
 
   // --- Blank imitation and preview view (frmMain_View.cpp) ---
 

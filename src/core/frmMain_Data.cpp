@@ -72,6 +72,7 @@ void TMainF::ImportSheet(const QString& fileName) {
       // an evaluation sheet leaves the previous graduates in place.
       const TSheetGrid grid = book->ReadSheetRange(1, 1, 0, 0);
       const TSheetStructure sheet = ReadSheetStructure(grid);
+      if (sheet.pupilCount == 0) throw TAppError(NoPupilsMessage());
 
       SubjectNames.clear();
       DpaSubjectNames.clear();

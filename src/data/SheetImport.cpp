@@ -24,6 +24,12 @@ int ReadHeadings(const TSheetGrid& grid, QStringList& list, int& column) {
   }
 }
 
+const QString& NoPupilsMessage() {
+  static const QString text = QStringLiteral(
+      "У відомості немає жодного випускника: їхні прізвища мають стояти у стовпці B, починаючи з рядка 4");
+  return text;
+}
+
 TSheetStructure ReadSheetStructure(const TSheetGrid& grid) {
   if (grid.isEmpty()) throw TAppError(QStringLiteral("Data is clear"));
   const int lastRow = grid.rowCount();
@@ -35,9 +41,6 @@ TSheetStructure ReadSheetStructure(const TSheetGrid& grid) {
       if (grid.at(3, c) == kStar) ++stars;
   if (stars != 3) throw TAppError(QStringLiteral("Файл пошкоджений або має невірний формат"));
 
-  if (lastRow < 4)
-    throw TAppError(QStringLiteral("У відомості немає рядків з даними випускників: вони мають починатися з рядка 4"));
-
   TSheetStructure sheet;
   // The list ends at the first empty name; when every row has one, the last used row is a
   // graduate too.
@@ -47,7 +50,7 @@ TSheetStructure ReadSheetStructure(const TSheetGrid& grid) {
       firstEmpty = r;
       break;
     }
-  sheet.pupilCount = firstEmpty - 4;
+  sheet.pupilCount = qMax(0, firstEmpty - 4);  // a used range ending above row 4 has none
 
   const QString b1 = CellOrEmpty(grid, 1, 2);
   sheet.classNumber = DigitsToInt(b1, 9);

@@ -8,7 +8,7 @@
 // the class in B1, the three "*" of row 3, the subject and DPA headings and the graduate rows.
 struct TSheetStructure {
   int classNumber = 9;       // 9 or 11, from the digits of B1
-  int pupilCount = 0;        // graduate rows from row 4 on
+  int pupilCount = 0;        // graduate rows from row 4 on; 0 when there are none
   QStringList subjectNames;  // row 3 from column 6 to the first "*", empty ones kept
   QStringList dpaNames;      // row 3 after the first "*" to the second
   bool hasDpaSubjects = false;
@@ -17,6 +17,9 @@ struct TSheetStructure {
 
 // Throws TAppError with the message the user reads when the grid is not an evaluation sheet.
 TSheetStructure ReadSheetStructure(const TSheetGrid& grid);
+
+// The import refuses a sheet without graduates rather than listing nothing as if it had worked.
+const QString& NoPupilsMessage();
 
 // Reads row 3 from the column on until a "*" into the list; returns the count of non-empty
 // headings and leaves the column on the "*". Running off the grid throws.

@@ -1,7 +1,13 @@
 #include "platform/Dialogs.h"
 
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QGroupBox>
 #include <QMenu>
+#include <QPushButton>
+#include <memory>
 
 QMessageBox::StandardButton TQtDialogs::message(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                                 QMessageBox::StandardButtons buttons,
@@ -21,4 +27,33 @@ QString TQtDialogs::saveFileName(QWidget* parent, const QString& title, const QS
 
 void TQtDialogs::popupMenu(QMenu* menu, const QPoint& screenPos) {
   if (menu) menu->popup(screenPos);
+}
+
+QFontDialog* NewFontDialog(QWidget* parent, const QFont& font, const std::function<void(const QFont&)>& apply) {
+  auto* dlg = new QFontDialog(parent);
+  dlg->setObjectName(QStringLiteral("FontDlg"));
+  // Qt's own dialog: a native one could not take the Apply button.
+  dlg->setOptions(QFontDialog::DontUseNativeDialog | QFontDialog::ScalableFonts);
+  dlg->setCurrentFont(font);
+  // Colour, underline and strike-out are not ours to choose; QFontDialog has no option to hide
+  // its effects group, so the group holding the check boxes is hidden here and the effects are
+  // dropped again when the font is taken over.
+  for (QGroupBox* group : dlg->findChildren<QGroupBox*>())
+    if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
+  if (auto* box = dlg->findChild<QDialogButtonBox*>()) {
+    QPushButton* applyButton = box->addButton(QDialogButtonBox::Apply);
+    applyButton->setText(QStringLiteral("Застосувати"));
+    applyButton->setObjectName(QStringLiteral("btnApply"));
+    QObject::connect(applyButton, &QPushButton::clicked, dlg, [dlg, apply] {
+      if (apply) apply(dlg->currentFont());
+    });
+  }
+  return dlg;
+}
+
+bool TQtDialogs::chooseFont(QWidget* parent, QFont& font, const std::function<void(const QFont&)>& apply) {
+  std::unique_ptr<QFontDialog> dlg(NewFontDialog(parent, font, apply));
+  if (dlg->exec() != QDialog::Accepted) return false;
+  font = dlg->selectedFont();
+  return true;
 }

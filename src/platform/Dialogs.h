@@ -2,9 +2,12 @@
 #include <QMessageBox>
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 class QWidget;
 class QMenu;
+class QFont;
+class QFontDialog;
 
 // The one seam for every modal interaction. The window holds one; the real one shows Qt
 // dialogs, tests install one that records the question and answers from a script.
@@ -25,6 +28,10 @@ public:
 
   // A pop-up menu at a screen point; tests record it instead of blocking.
   virtual void popupMenu(QMenu* menu, const QPoint& screenPos) = 0;
+
+  // The font dialog, opened on font. Its Apply button calls apply with the dialog's font while
+  // the dialog stays open. True with font set to the choice on OK; false on Cancel.
+  virtual bool chooseFont(QWidget* parent, QFont& font, const std::function<void(const QFont&)>& apply) = 0;
 };
 
 // The caption every message box of the program carries.
@@ -41,4 +48,9 @@ public:
   QString openFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
   QString saveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
   void popupMenu(QMenu* menu, const QPoint& screenPos) override;
+  bool chooseFont(QWidget* parent, QFont& font, const std::function<void(const QFont&)>& apply) override;
 };
+
+// The font dialog chooseFont shows (objectName "FontDlg"), built but not shown: scalable fonts
+// only, Qt's own dialog, no effects group, an Apply button ("Застосувати") wired to apply.
+QFontDialog* NewFontDialog(QWidget* parent, const QFont& font, const std::function<void(const QFont&)>& apply);

@@ -23,3 +23,15 @@ void TFakeDialogs::popupMenu(QMenu* menu, const QPoint& screenPos) {
   popupMenus.append(menu);
   popups.append(screenPos);
 }
+
+bool TFakeDialogs::chooseFont(QWidget*, QFont& font, const std::function<void(const QFont&)>& apply) {
+  fontRequests.append(font);
+  while (!fontApplies.isEmpty()) {
+    const QFont applied = fontApplies.takeFirst();
+    if (apply) apply(applied);
+  }
+  const std::optional<QFont> answer = fontAnswers.isEmpty() ? std::nullopt : fontAnswers.takeFirst();
+  if (!answer) return false;
+  font = *answer;
+  return true;
+}

@@ -1,7 +1,9 @@
 #pragma once
+#include <QFont>
 #include <QList>
 #include <QPoint>
 #include <QStringList>
+#include <optional>
 
 #include "platform/Dialogs.h"
 
@@ -28,4 +30,12 @@ public:
   QString openFileName(QWidget*, const QString&, const QString&, const QString& filter) override;
   QString saveFileName(QWidget*, const QString&, const QString&, const QString& filter) override;
   void popupMenu(QMenu* menu, const QPoint& screenPos) override;
+
+  // Font dialogs: each records the font it was opened on, presses Apply with each font of
+  // fontApplies (all of them, in the first dialog), then ends with the next of fontAnswers:
+  // a font means OK with it, nullopt means Cancel; Cancel when the list is empty.
+  QList<QFont> fontRequests;
+  QList<QFont> fontApplies;
+  QList<std::optional<QFont>> fontAnswers;
+  bool chooseFont(QWidget*, QFont& font, const std::function<void(const QFont&)>& apply) override;
 };

@@ -12,6 +12,8 @@
 #include "TestKit.h"
 #include "core/WaitPanel.h"
 #include "core/frmMain.h"
+#include "data/SheetImport.h"
+#include "data/Workbook.h"
 
 namespace {
 QString CoreFixture(const QString& name) { return Fixture(QStringLiteral("core/fixtures/") + name); }
@@ -76,16 +78,24 @@ private slots:
   }
 
   void shippedTemplateImports() {
-    // The template a school starts from must import as it is: the class, every heading, no rows.
+    // The template a school starts from: class 11 in B1, the headings where the reader looks
+    // for them, and no graduate yet, which the import says instead of listing nothing.
+    std::unique_ptr<TWorkbook> book = OpenWorkbook(QStringLiteral(MIRVALT_TEMPLATE_PATH));
+    QVERIFY(book);
+    const TSheetStructure sheet = ReadSheetStructure(book->ReadSheetRange(1, 1, 0, 0));
+    QCOMPARE(sheet.classNumber, 11);
+    QCOMPARE(sheet.pupilCount, 0);
+    QVERIFY(sheet.subjectNames.size() >= 12);
+    QVERIFY(sheet.subjectNames.size() <= MaxStandardSubjects);
+    QCOMPARE(sheet.subjectNames.first(), QStringLiteral("Українська мова"));
+    QVERIFY(sheet.hasDpaSubjects);
+
     Window t;
+    t.w.ImportSheet(CoreFixture("grade9.xlsx"));
     t.w.ImportSheet(QStringLiteral(MIRVALT_TEMPLATE_PATH));
-    QCOMPARE(t.dialogs->messages.size(), 0);
-    QCOMPARE(t.w.CurrentClass, cn11);
-    QCOMPARE(t.w.lbPupils->count(), 0);
-    QVERIFY(t.w.SubjectNames.size() >= 12);
-    QVERIFY(t.w.SubjectNames.size() <= 24);
-    QVERIFY(t.w.SubjectNames.contains(QStringLiteral("Українська мова")));
-    QVERIFY(t.w.HasDpaSubjects);
+    QCOMPARE(t.dialogs->messages.size(), 1);
+    QCOMPARE(t.dialogs->messages[0].text, NoPupilsMessage());
+    QCOMPARE(t.w.lbPupils->count(), 2);
   }
 
   void filledTemplateSample() {

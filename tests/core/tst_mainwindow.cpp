@@ -137,7 +137,8 @@ private slots:
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(CoreFixture("grade9.xlsx"))});
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&t.w, &drop);
+    // Straight to the window: outside a real drag the application filters drops out.
+    static_cast<QObject&>(t.w).event(&drop);
     QCOMPARE(t.w.lbPupils->count(), 2);
   }
 

@@ -97,6 +97,7 @@ private slots:
     QTest::newRow("27 rows then empty B") << 27 << true << 27;
     QTest::newRow("every row filled: the last used row counts") << 5 << false << 5;
     QTest::newRow("no graduates") << 0 << true << 0;
+    QTest::newRow("used range ends on row 3") << 0 << false << 0;
   }
   void pupilCount() {
     QFETCH(int, filledRows);
@@ -133,9 +134,6 @@ private slots:
     QTest::newRow("two stars") << QList<QStringList>{{"", "9"}, {}, twoStars, {"", "А"}} << damaged;
     QTest::newRow("four stars") << QList<QStringList>{{"", "9"}, {}, fourStars, {"", "А"}} << damaged;
     QTest::newRow("no row 3") << QList<QStringList>{{"", "9"}, {"x"}} << damaged;
-    QTest::newRow("ends above row 4")
-        << QList<QStringList>{{"", "9"}, {}, kHeadings}
-        << QStringLiteral("У відомості немає рядків з даними випускників: вони мають починатися з рядка 4");
     QTest::newRow("class 10") << QList<QStringList>{{"", "10-А"}, {}, kHeadings, {"", "А"}}
                               << QStringLiteral("У клітинці B1 має бути номер класу: 9 або 11 (зараз: «10-А»)");
     QStringList starsBeforeSubjects{"*", "*", "*", "", "", "Мова"};
