@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -168,6 +169,23 @@ void TMainF::CreateRibbon() {
   btnMainMenu->setMenu(MainMenu);
   sPageControl1->setCornerWidget(btnMainMenu, Qt::TopLeftCorner);
   sPageControl1->setFixedHeight(sPageControl1->sizeHint().height());
+
+  // A page switch repaints the window once, after the new page is in place: painting is
+  // suspended from the click to the change.
+  connect(sPageControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index < 0 || index == sPageControl1->currentIndex() || FPageSwitching) return;
+    FPageSwitching = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    setUpdatesEnabled(false);
+  });
+  connect(sPageControl1, &QTabWidget::currentChanged, this, [this] {
+    if (!FPageSwitching) return;
+    FPageSwitching = false;
+    setUpdatesEnabled(true);
+    update();
+    QApplication::restoreOverrideCursor();
+  });
 }
 
 void TMainF::CreatePanels() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
@@ -143,6 +144,13 @@ public:
 
   // --- Blank imitation and preview view (frmMain_View.cpp) ---
 
+  // --- Front spread, back side and the DPA entry box (frmMain_Page.cpp) ---
+
+  // --- Settings file and shared data (frmMain_Settings.cpp) ---
+  QString GraduationYear;  // last two digits of the year of graduation; empty until set
+  QDate IssueDate;         // date of issue, printed on the back side
+  QString Director;        // head of the school: follows edDirectorShared as it is typed
+
 protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
@@ -163,4 +171,5 @@ private:
   std::unique_ptr<IDialogs> FDialogs;
   bool FStartPosted = false;
   bool FBusy = false;  // an import is running; a second one must not start inside it
+  bool FPageSwitching = false;  // painting is suspended until the new ribbon page is shown
 };

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -44,6 +45,20 @@ private slots:
     QCOMPARE(t.w.findChild<QAction*>("acOpenTemplate")->shortcut(), QKeySequence("Ctrl+N"));
     QCOMPARE(t.w.MainMenu->actions().last()->text(), QStringLiteral("Вихід"));
     QVERIFY(t.w.windowTitle() == QStringLiteral("Mirvalt 2023 11.0.1 - Налаштування макету: \"За замовчуванням\""));
+  }
+
+  void ribbonPageSwitchRestoresPainting() {
+    Window t;
+    t.w.show();
+    QTabBar* bar = t.w.sPageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QCOMPARE(t.w.sPageControl1->currentWidget(), t.w.tshMaket);
+    QVERIFY(t.w.updatesEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    // A click on the page already shown must not leave painting suspended.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QVERIFY(t.w.updatesEnabled());
+    QVERIFY(!QApplication::overrideCursor());
   }
 
   void deferredStartRunsAfterShow() {
