@@ -69,11 +69,17 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique
   CreateStatusBar();
   CreateFontsCommands();
   CreateLayoutLines();
+  CreatePreviewView();
+  CreatePageCommands();
+  CreateSharedDataPanel();
   UpdateLayoutCaptions();
   resize(1280, 800);
 }
 
-TMainF::~TMainF() = default;
+TMainF::~TMainF() {
+  // Whatever changed or not; never over a file this run has not read.
+  if (FSettingsLoaded) SaveCommonSettings();
+}
 
 void TMainF::SetDialogs(std::unique_ptr<IDialogs> dialogs) {
   if (dialogs) FDialogs = std::move(dialogs);
@@ -102,7 +108,11 @@ void TMainF::CreateActions() {
   acSetClass->setObjectName(QStringLiteral("acSetClass"));
   acSetClass->setData(9);
   acSetClass->setIcon(ClassIconFor(9));
-  connect(acSetClass, &QAction::triggered, this, &TMainF::ToggleClass);
+  connect(acSetClass, &QAction::triggered, this, [this] {
+    ToggleClass();
+    DrawPageBackground();
+    DrawPage();
+  });
 
   mExit = new QAction(QStringLiteral("Вихід"), this);
   mExit->setObjectName(QStringLiteral("mExit"));
@@ -338,11 +348,16 @@ TPupil* TMainF::SelectedPupil() {
 }
 
 void TMainF::SelectPupil(int index) {
+  // Lines typed for one graduate are stored into that graduate before another is shown.
+  if (IsDpaEntryOpen() && index != FDpaEntryPupil) CloseDpaEntry();
   if (index < 0 || index >= lbPupils->count()) return;
   if (lbPupils->currentRow() != index) {
     lbPupils->setCurrentRow(index);  // comes back here through the list's signal
     return;
   }
+  SetActiveLine(nullptr);
+  DrawPageBackground();
+  DrawPage();
 }
 
 void TMainF::OnOldBlankClicked() {
@@ -350,9 +365,14 @@ void TMainF::OnOldBlankClicked() {
     CurrentClass = cn11_Old;
   else if (CurrentClass == cn11_Old)
     CurrentClass = cn11;
+  DrawPageBackground();
+  DrawPage();
 }
 
 void TMainF::DeferredStart() {
+  FitPreview();
+  LoadCommonSettings(false);
+  SyncPageOptionsFromSettings();
   ShowHints({kStartHint});
   if (DataFolder.isEmpty())
     Dialogs().message(this, QMessageBox::Warning,
@@ -360,6 +380,8 @@ void TMainF::DeferredStart() {
                                      "Програма працюватиме, але налаштування не буде збережено після її закриття."));
   cbShowAvg9->setVisible(CurrentClass == cn9);
   StartupPending = false;
+  RedrawPreview();
+  FinishSharedDataStart();
 }
 
 bool TMainF::event(QEvent* e) {

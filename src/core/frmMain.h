@@ -4,10 +4,13 @@
 #include <QStringList>
 #include <memory>
 
+#include "compose/ComposeInput.h"
 #include "compose/LayoutFields.h"
+#include "compose/PageTarget.h"
 #include "compose/Fonts.h"
 #include "data/Pupil.h"
 #include "platform/Dialogs.h"
+#include "settings/CommonSettings.h"
 #include "settings/SchoolName.h"
 
 class QAction;
@@ -143,13 +146,120 @@ public:
   QString ActiveLineStatusText() const;  // for status panel 3
 
   // --- Blank imitation and preview view (frmMain_View.cpp) ---
+  // The drawing state of both targets. NameCenterX has one owner, Layout, which derives it when
+  // the layout is applied; every drawing entry below copies it into Target just before drawing.
+  TPageTarget Target;
+  class TPreviewLayer* ImgBlank = nullptr;    // the grey blank, at the bottom of the page
+  class TPreviewLayer* ImgPreview = nullptr;  // the graduate's data; see-through while the blank shows
+  class QPlainTextEdit* mmDPA = nullptr;      // the DPA entry box, hidden until opened on the page
+  QMenu* BackPopupMenu = nullptr;             // the back side's context menu
+  QAction* acBlankAppearance = nullptr;       // checked: the grey blank and the markers are shown
+  QAction* acSideSwitch = nullptr;            // checked: the back side (pages 1 and 4) is shown
+  void CreatePreviewView();  // layers, DPA box, commands, buttons and menus; part of construction
+  bool IsBlankShown() const;
+  // Fits the page into the scroll box once, at the deferred start; the scale stays after that.
+  void FitPreview();
+  void FitPreviewTo(const QSize& client);  // the same for a given client size of the scroll box
+  void ApplyPreviewScale();  // panel, DPA box, markers and zoom read-out follow the scale
+  void RedrawPreview();      // data layer, blank and markers anew; the caller then runs DrawPage
+  // The page under the data: panel size from the page size, the blank of the side shown and
+  // which markers are visible.
+  void DrawPageBackground();
+  // The data layer anew for the side shown; on the printer target the print job's painter,
+  // already bound to Target, receives the page and the preview stays as it is.
+  void DrawPage();
+  // Draws on the data layer through Target without clearing it, for live edits of the page.
+  void PaintOnPreview(const std::function<void(TPageTarget&)>& draw);
+  void acBlankAppearanceExecute();
+  void acSideSwitchExecute();
+  void ImgPreviewMouseDown(Qt::MouseButton button, const QPoint& pos);
+  void ImgPreviewMouseMove(const QPoint& pos);
+  void ImgPreviewMouseUp();
+
+private:
+  void PlaceDpaBox(const QPoint& topLeft);
+  void SetPanelClientSize(const QSize& size);
+  void ShowImgPreviewMenu(const QPoint& globalPos);
+  bool FPanning = false;
+  QPoint FPressPoint;  // where the left button went down, in the data layer's pixels
+  QWidget* FPreviewHost = nullptr;  // the scroll box's content: the page 2 pixels in from its edges
+
+public:
 
   // --- Front spread, back side and the DPA entry box (frmMain_Page.cpp) ---
+  // The side shown, for the selected graduate, on a target: the front spread or the back side.
+  // On the preview it also shows or hides the markers the composition decides on and sets the
+  // page's hint.
+  void ComposeCurrentSide(TPageTarget& target);
+  TComposeInput BuildComposeInput() const;  // what the composition reads, taken from the window
+  TPartialPrint PartialPrintOptions() const;  // the nine print options; all on while none exist
+  TDpaState DpaState = dsMark;  // left by the last composition of the DPA block
+  QAction* acShowDpaFreeGenderEnding = nullptr;  // in MainPopupMenu
+  QAction* ac2RowsAvg = nullptr;                 // in MainPopupMenu
+  QAction* acShowMedalGenderEnding = nullptr;    // in BackPopupMenu
+  void CreatePageCommands();  // the page's options, the average boxes and the DPA click; part of construction
+  void UpdateAvg200Visibility();
+  // The settings' copies of the three menu options into the commands, after the settings load.
+  void SyncPageOptionsFromSettings();
+  // The DPA entry box: a click on the page opens it with the graduate's lines, the next one
+  // stores what was typed into that graduate and closes it.
+  void ToggleDpaEntry();
+  bool IsDpaEntryOpen() const;
+  // Closes an open box as a click does, storing its lines into the graduate they were typed
+  // for; used when the side flips or another graduate is selected.
+  void CloseDpaEntry(bool redraw = true);
+
+private:
+  int FDpaEntryPupil = -1;  // the graduate whose lines the open box holds
+  bool FPageClickArmed = false;  // a left press on the page that has not moved yet
+  QPoint FPageClickPoint;
+
+public:
 
   // --- Settings file and shared data (frmMain_Settings.cpp) ---
   QString GraduationYear;  // last two digits of the year of graduation; empty until set
   QDate IssueDate;         // date of issue, printed on the back side
   QString Director;        // head of the school: follows edDirectorShared as it is typed
+  QString SchoolEditOldText;  // what the name field being edited held before its latest change
+  class TSharedDataPanel* SharedDataPanel = nullptr;  // with EmergencyDatePanel beside it
+  QAction* acSharedData = nullptr;
+  QToolButton* btnSharedData = nullptr;
+  // Stored settings whose controls belong to panels still to come (printing, printer
+  // adaptation, updates) live here until then. The three Opt* copies follow the page's option
+  // commands (frmMain_Page.cpp), which take them back after the settings load.
+  bool AutoCheckUpdate = true;
+  bool AutoNext = true;
+  double XFact1 = 50.0;  // measured distances of the test marks, mm
+  double XFact2 = 120.0;
+  double YFact1 = 50.0;
+  double YFact2 = 120.0;
+  bool Cross2Only = true;
+  bool Opt2RowsAvg = false;
+  bool OptShowDpaFreeGenderEnding = true;
+  bool OptShowMedalGenderEnding = true;
+  void CreateSharedDataPanel();  // the panel, its command and button; part of construction
+  // The settings file: a full load at the deferred start, a partial one (school names and the
+  // date-entry choice) when the shared data is cancelled; a save at OK and at shutdown, which
+  // reports a failure in one error box and leaves the previous file as it was.
+  void LoadCommonSettings(bool partial);
+  bool SaveCommonSettings();
+  TCommonSettings CollectCommonSettings() const;
+  void ApplyCommonSettings(const TCommonSettings& settings, bool partial);
+  void FinishSharedDataStart();  // end of the deferred start: placement, extra lines, live redraw
+  void acSharedDataExecute(bool checked);
+  void SharedDataOK();
+  // The live redraw of one name line on the preview while it is typed.
+  void RedrawSchoolNameLine(class QLineEdit* field);
+
+private:
+  bool FSettingsLoaded = false;  // nothing is saved over the file before it has been read
+  // The file holds what OK last confirmed; not so without a data folder or after a failed save,
+  // when Cancel takes the confirmed names from memory instead.
+  bool FSettingsFileCurrent = false;
+  bool FConfirmedEmergencyDate = false;  // the date-entry choice as last loaded or confirmed
+  bool FNameRedrawAttached = false;
+
+public:
 
 protected:
   bool event(QEvent* e) override;

@@ -160,4 +160,5 @@ void TMainF::ToggleClass() {
   const int tag = acSetClass->data().toInt();
   acSetClass->setIcon(ClassIconFor(tag));
   StatusPanels[1]->setText(QStringLiteral("%1-й клас").arg(tag));
+  UpdateAvg200Visibility();
 }

@@ -1,6 +1,7 @@
 #include "data/CellText.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 
 TDateKind BuiltinFormatKind(int id) {
@@ -97,6 +98,42 @@ TDateKind FormatCodeKind(QStringView code) {
   if (hasDate) return TDateKind::Date;
   if (hasTime) return TDateKind::Time;
   return TDateKind::None;
+}
+
+bool ParseIsoDateTime(QStringView text, QDate* date, QTime* time) {
+  text = text.trimmed();
+  QDate d = QDate::fromString(text.left(10).toString(), Qt::ISODate);
+  if (!d.isValid() || text.size() < 10) return false;
+  *time = QTime(0, 0);
+  if (text.size() > 10) {
+    if (text[10] != u'T' && text[10] != u' ') return false;
+    const QStringView rest = text.mid(11);
+    QTime t = QTime::fromString(rest.left(8).toString(), QStringLiteral("HH:mm:ss"));
+    if (!t.isValid()) t = QTime::fromString(rest.left(5).toString(), QStringLiteral("HH:mm"));
+    if (!t.isValid()) return false;
+    // A fraction of .5 or more rounds up, into the next day if need be.
+    if (rest.size() > 9 && rest[8] == u'.' && rest[9] >= u'5' && rest[9] <= u'9') {
+      if (t == QTime(23, 59, 59)) d = d.addDays(1);
+      t = t.addSecs(1);
+    }
+    *time = t;
+  }
+  *date = d;
+  return true;
+}
+
+bool ParseFileNumber(QStringView text, double* value) {
+  // std::from_chars is many times faster than QString::toDouble, and sheets are mostly numbers.
+  text = text.trimmed();
+  char buffer[64];
+  if (!text.isEmpty() && text.size() < qsizetype(sizeof buffer) && text[0] != u'+') {
+    for (qsizetype i = 0; i < text.size(); ++i) buffer[i] = text[i].unicode() < 128 ? char(text[i].unicode()) : '?';
+    const std::from_chars_result r = std::from_chars(buffer, buffer + text.size(), *value);
+    if (r.ec == std::errc() && r.ptr == buffer + text.size()) return true;
+  }
+  bool ok = false;
+  *value = text.toDouble(&ok);  // the rest: a leading "+", "INF" and the like
+  return ok;
 }
 
 bool SerialToDateTime(double serial, bool date1904, QDate* date, QTime* time) {

@@ -46,6 +46,14 @@ private:
   QString FTimeFormat;
 };
 
+// Reads an ISO 8601 date with an optional time ("2023-06-15", "2023-06-15T08:29:59.9999",
+// "2023-06-15 08:30:00"); seconds are rounded, a time zone is ignored. The date and time are
+// taken as written, never shifted by the local time zone.
+bool ParseIsoDateTime(QStringView text, QDate* date, QTime* time);
+
+// Reads a number as the files write it ("10", "-0.25", "1.5E-7"), whatever the locale.
+bool ParseFileNumber(QStringView text, double* value);
+
 // The calendar day and the time of day of a serial day number; false when the number lies
 // outside the years 1900 (1904) to 9999. Keeps the 1900 system's phantom 29 February: serial
 // 60 reads as 28 February, as an automation date of the same number does.

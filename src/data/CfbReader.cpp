@@ -71,8 +71,10 @@ bool TCfbReader::open(const QByteArray& file) {
     for (int e = 0; e < FSectorSize / 128; ++e) {
       const qint64 p = at + 128 * e;
       TEntry entry;
+      // A name longer than its 64-byte field is damage (FreeXL would read past the entry).
       const int nameBytes = U16(file, p + 0x40);
-      if (nameBytes >= 2 && nameBytes <= 64 && nameBytes % 2 == 0)
+      if (nameBytes > 64) return false;
+      if (nameBytes >= 2 && nameBytes % 2 == 0)
         entry.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(file.constData() + p), nameBytes / 2 - 1);
       entry.type = quint8(file[p + 0x42]);
       entry.left = U32(file, p + 0x44);
@@ -116,7 +118,8 @@ QByteArray TCfbReader::readRegular(quint32 start, quint64 size) const {
   return data;
 }
 
-std::optional<TCfbReader::TEntry> TCfbReader::findInRoot(const QString& name) const {
+int TCfbReader::findRootStream(const QString& name) const {
+  if (FEntries.isEmpty()) return -1;
   // The root's children form a tree through left and right siblings; walk it without
   // recursion and visit every entry once at most.
   QList<bool> seen(FEntries.size(), false);
@@ -126,17 +129,23 @@ std::optional<TCfbReader::TEntry> TCfbReader::findInRoot(const QString& name) co
     if (i == NoEntry || i >= quint32(FEntries.size()) || seen[i]) continue;
     seen[i] = true;
     const TEntry& entry = FEntries[i];
-    if (entry.type == 2 && entry.name.compare(name, Qt::CaseInsensitive) == 0) return entry;
+    if (entry.type == 2 && entry.name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
     pending.append(entry.left);
     pending.append(entry.right);
   }
-  return std::nullopt;
+  return -1;
 }
 
-std::optional<QByteArray> TCfbReader::rootStream(const QString& name, qint64 maxBytes) const {
-  if (FEntries.isEmpty()) return std::nullopt;
-  const std::optional<TEntry> entry = findInRoot(name);
-  if (!entry || entry->size > quint64(maxBytes)) return std::nullopt;
+int TCfbReader::findInFirstSector(const QStringList& names) const {
+  for (int i = 0; i < FSectorSize / 128 && i < FEntries.size(); ++i)
+    if (names.contains(FEntries[i].name)) return i;
+  return -1;
+}
+
+std::optional<QByteArray> TCfbReader::stream(int index, qint64 maxBytes) const {
+  if (index < 0 || index >= FEntries.size()) return std::nullopt;
+  const TEntry* entry = &FEntries[index];
+  if (entry->type != 2 || entry->size > quint64(maxBytes)) return std::nullopt;
   if (entry->size == 0) return QByteArray();
 
   if (entry->size >= FMiniCutoff) {

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Reads a stream out of an OLE2 compound file (the container of .xls files) held in memory.
@@ -12,9 +13,16 @@ public:
   // False when the data is not a compound file or its header, FAT or directory is damaged.
   bool open(const QByteArray& file);
 
-  // The stream named `name` (letter case ignored) directly in the root storage; nothing
-  // when there is none, it is damaged or longer than maxBytes.
-  std::optional<QByteArray> rootStream(const QString& name, qint64 maxBytes) const;
+  // The directory entry of the stream named `name` (letter case ignored) directly in the
+  // root storage; -1 when there is none.
+  int findRootStream(const QString& name) const;
+
+  // The first entry, in directory order within the first directory sector, whose name is
+  // exactly one of `names`; -1 when there is none. (FreeXL finds its stream this way.)
+  int findInFirstSector(const QStringList& names) const;
+
+  // The content of a stream entry; nothing when it is damaged or longer than maxBytes.
+  std::optional<QByteArray> stream(int entry, qint64 maxBytes) const;
 
 private:
   struct TEntry {
@@ -25,7 +33,6 @@ private:
     quint64 size = 0;
   };
   bool chain(const QList<quint32>& table, quint32 start, qsizetype want, QList<quint32>* out) const;
-  std::optional<TEntry> findInRoot(const QString& name) const;
   QByteArray readRegular(quint32 start, quint64 size) const;
 
   QByteArray FFile;

@@ -13,12 +13,16 @@ public:
   // The grid of cell texts of the active sheet (the one selected when the file was saved)
   // between two corners, 1-based. A bound given as 0 is taken from the used range:
   // last row = last used row, last column = last used column (first ones likewise).
+  // The used range spans the cells that hold a value or a formula; formatting alone does not
+  // count, and the extent a file claims for itself is not trusted.
   // Returns an empty grid when the last bounds lie before the first ones (an empty sheet).
   // Cell values are turned into text with the default QLocale: integers "10", fractions
-  // with the locale's decimal separator "10,5", dates in the short date format with a
-  // four-digit year, formulas by their cached value.
+  // with the locale's decimal separator "10,5" (up to 15 significant digits, no group
+  // separator), dates in the short date format with a four-digit year, a time of day after
+  // the date unless it is midnight ("15.06.2023 08:30:00"), a time alone as "08:30:00",
+  // booleans "TRUE"/"FALSE", errors by their code "#N/A", formulas by their cached value.
   // Throws TAppError with a Ukrainian message when the sheet cannot be read (damaged part,
-  // sheet too large for the reader's bounds).
+  // sheet too large for the bounds below).
   virtual TSheetGrid ReadSheetRange(int firstCol, int firstRow, int lastCol, int lastRow) = 0;
 };
 
@@ -28,8 +32,9 @@ std::unique_ptr<TWorkbook> OpenWorkbook(const QString& fileName);
 
 // Limits that keep a hostile or broken file from eating the machine.
 namespace WorkbookLimits {
-constexpr int MaxRows = 100000;            // rows of a sheet's used range we accept
+constexpr int MaxRows = 100000;            // rows of the grid (from its first row to the last)
 constexpr int MaxCols = 1024;              // columns likewise
-constexpr qint64 MaxCells = 4'000'000;     // rows x columns of the grid
-constexpr qint64 MaxPartBytes = 256LL << 20;  // inflated size of one XML part
+constexpr qint64 MaxCells = 4'000'000;     // rows x columns of the grid; also the cells an .xls
+                                           // workbook may claim for all its sheets together
+constexpr qint64 MaxPartBytes = 256LL << 20;  // inflated size of one XML part; size of an .xls file
 }  // namespace WorkbookLimits

@@ -3,6 +3,8 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "data/Workbook.h"
+
 namespace {
 
 enum : quint16 {
@@ -96,7 +98,7 @@ QString ReadFormatCode(QByteArrayView d, bool biff8) {
 TDateKind TBiffBook::kindOfXf(int xf) const {
   if (xf < 0 || xf >= xfFormats.size()) return TDateKind::None;
   const int id = xfFormats[xf];
-  return customFormats.contains(id) ? customFormats.value(id) : BuiltinFormatKind(id);
+  return formatCodes.contains(id) ? FormatCodeKind(formatCodes.value(id)) : BuiltinFormatKind(id);
 }
 
 QString BiffErrorText(int code) {
@@ -139,8 +141,8 @@ bool ReadBiffBook(const QByteArray& stream, TBiffBook* book) {
         book->encrypted = true;
         break;
       case RecFormat:
-        if (d.size() >= 2 && book->customFormats.size() < MaxListed)
-          book->customFormats.insert(U16(d, 0), FormatCodeKind(ReadFormatCode(d, book->biff8)));
+        if (d.size() >= 2 && book->formatCodes.size() < MaxListed && !book->formatCodes.contains(U16(d, 0)))
+          book->formatCodes.insert(U16(d, 0), ReadFormatCode(d, book->biff8));
         break;
       case RecXf:
         if (d.size() >= 4 && book->xfFormats.size() < MaxListed) book->xfFormats.append(U16(d, 2));
@@ -156,7 +158,8 @@ bool ReadBiffSheet(const QByteArray& stream, const TBiffBook& book, quint32 offs
                    TBiffSheet* sheet) {
   TRecords records(stream, offset);
   if (!records.next() || records.type != RecBof || records.data.size() < 4) return false;
-  sheet->isWorksheet = U16(records.data, 2) == 0x0010;
+  const quint16 kind = U16(records.data, 2);
+  sheet->isWorksheet = kind == 0x0010;
   int depth = 1;
   bool dimensionSeen = false;
   qint64 claimed = 0;  // cells of all DIMENSION records: FreeXL allocates for each
@@ -166,6 +169,8 @@ bool ReadBiffSheet(const QByteArray& stream, const TBiffBook& book, quint32 offs
 
   while (depth > 0 && records.next()) {
     const QByteArrayView d = records.data;
+    // More values than a grid may hold would only be refused later, after taking the memory.
+    if (sheet->values.size() > WorkbookLimits::MaxCells) return false;
     if (records.type == RecBof) {
       ++depth;  // an embedded chart: its records are not the sheet's
       continue;
@@ -278,12 +283,10 @@ bool ReadBiffSheet(const QByteArray& stream, const TBiffBook& book, quint32 offs
     }
   }
   if (records.damaged || depth > 0) return false;
-  if (!dimensionSeen) {
-    // Without a DIMENSION record FreeXL sizes the sheet from the cells it meets.
-    sheet->rows = maxRow + 1;
-    sheet->cols = maxCol + 1;
-    claimed = (maxRow + 1) * (maxCol + 1);
-  }
-  sheet->cells = std::max<qint64>(claimed, 1);
+  // Excel writes a DIMENSION record into every worksheet, chart and macro sheet. Without it
+  // FreeXL sizes the sheet from its cells, allocates for the wrong sheet and loses memory:
+  // such a file is damaged.
+  if (!dimensionSeen && (kind == 0x0010 || kind == 0x0020 || kind == 0x0040)) return false;
+  sheet->cells = std::max<qint64>(claimed, (maxRow + 1) * (maxCol + 1));
   return true;
 }

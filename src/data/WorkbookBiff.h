@@ -21,7 +21,7 @@ struct TBiffBook {
   bool encrypted = false;
   bool biff8 = true;         // false: BIFF5 (Excel 95)
   QList<quint16> xfFormats;  // number format of every cell format, in order
-  QHash<int, TDateKind> customFormats;
+  QHash<int, QString> formatCodes;  // custom number formats by id
 
   TDateKind kindOfXf(int xf) const;
 };
@@ -46,6 +46,13 @@ struct TBiffSheet {
 
 // Reads the workbook globals; false when the stream is not BIFF5/BIFF8 or is damaged.
 bool ReadBiffBook(const QByteArray& stream, TBiffBook* book);
+
+// FreeXL trusts the lengths and counts in the records; this walks the stream the way it does
+// and refuses what would make it read past a record, allocate for a count the data cannot
+// hold, lose memory or count days for an hour: records that overrun the stream or hide a
+// sheet's start, a shared string table that does not add up, texts longer than their record,
+// a second DIMENSION in a sheet, dates past the year 9999.
+bool SafeForFreeXL(const QByteArray& stream, const TBiffBook& book);
 
 // Walks the substream of one sheet; false when it is missing or damaged (including a
 // dimension past the format's 65536 rows and 256 columns).

@@ -118,15 +118,12 @@ bool ReadCell(QXmlStreamReader& xml, const TCellText& format, QString* text) {
   if (xml.hasError()) return false;
 
   if (type == L1("float") || type == L1("percentage") || type == L1("currency")) {
-    bool ok = false;
-    const double number = a.value(NsOffice, L1("value")).toDouble(&ok);
-    *text = ok ? format.number(number) : shown;
+    double number = 0;
+    *text = ParseFileNumber(a.value(NsOffice, L1("value")), &number) ? format.number(number) : shown;
   } else if (type == L1("date")) {
-    const QStringView value = a.value(NsOffice, L1("date-value"));
-    const QDateTime when = QDateTime::fromString(value.toString(), Qt::ISODate);
-    const QDate day = QDate::fromString(value.left(10).toString(), Qt::ISODate);
-    if (value.contains(u'T') && when.isValid()) *text = format.dateTime(when.date(), when.time());
-    else *text = day.isValid() ? format.date(day) : shown;
+    QDate day;
+    QTime time;
+    *text = ParseIsoDateTime(a.value(NsOffice, L1("date-value")), &day, &time) ? format.dateTime(day, time) : shown;
   } else if (type == L1("time")) {
     const QTime time = ParseDuration(a.value(NsOffice, L1("time-value")));
     *text = time.isValid() ? format.time(time) : shown;

@@ -3,8 +3,10 @@
 // booleans and errors, and a check of the sheet sizes before FreeXL allocates for them.
 #include <freexl.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "data/CellText.h"
 #include "data/CfbReader.h"
@@ -26,12 +28,15 @@ public:
 private:
   QString valueText(const FreeXL_CellValue& value, const TCellText& format) const;
 
+  QTemporaryFile FCopy;  // what FreeXL reads; outlives its handle
   const void* FHandle = nullptr;
   QString FName;
   TBiffBook FBook;
   TBiffSheet FSheet;  // the active one
   int FSheetIndex = 0;
   bool FTooLarge = false;
+  qint64 FLargestRows = 0;  // of the sheet that claims the most cells
+  qint64 FLargestCols = 0;
 };
 
 bool TXlsWorkbook::load(const QString& fileName) {
@@ -39,22 +44,36 @@ bool TXlsWorkbook::load(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly) || file.size() > WorkbookLimits::MaxPartBytes) return false;
   const QByteArray data = file.readAll();
+  if (data.size() != file.size()) return false;
   file.close();
 
   TCfbReader container;
   if (!container.open(data)) return false;
-  std::optional<QByteArray> stream = container.rootStream(QStringLiteral("Workbook"), WorkbookLimits::MaxPartBytes);
-  if (!stream) stream = container.rootStream(QStringLiteral("Book"), WorkbookLimits::MaxPartBytes);
-  if (!stream || !ReadBiffBook(*stream, &FBook) || FBook.encrypted || FBook.sheets.isEmpty()) return false;
+  // The stream FreeXL will read (the first so named in the first directory sector) must be
+  // the workbook's own, not one of an embedded object, for the checks below to hold for it.
+  const int entry = container.findInFirstSector({QStringLiteral("Workbook"), QStringLiteral("Book")});
+  if (entry < 0 || (entry != container.findRootStream(QStringLiteral("Workbook")) &&
+                    entry != container.findRootStream(QStringLiteral("Book"))))
+    return false;
+  const std::optional<QByteArray> stream = container.stream(entry, WorkbookLimits::MaxPartBytes);
+  if (!stream || !ReadBiffBook(*stream, &FBook) || FBook.encrypted || FBook.sheets.isEmpty() ||
+      !SafeForFreeXL(*stream, FBook))
+    return false;
   FSheetIndex = FBook.activeTab < FBook.sheets.size() ? FBook.activeTab : 0;
 
   // FreeXL reads every sheet at once and allocates each sheet's claimed extent: refuse to
   // hand it a workbook that would take more than the grid limit allows.
   qint64 cells = 0;
+  qint64 largest = -1;
   for (qsizetype i = 0; i < FBook.sheets.size(); ++i) {
     TBiffSheet sheet;
     if (!ReadBiffSheet(*stream, FBook, FBook.sheets[i].offset, i == FSheetIndex, &sheet)) return false;
     cells += sheet.cells;
+    if (sheet.cells > largest) {
+      largest = sheet.cells;
+      FLargestRows = sheet.rows;
+      FLargestCols = sheet.cols;
+    }
     if (i == FSheetIndex) FSheet = std::move(sheet);
   }
   if (cells > WorkbookLimits::MaxCells) {
@@ -62,7 +81,11 @@ bool TXlsWorkbook::load(const QString& fileName) {
     return true;
   }
 
-  const int opened = freexl_open(QFile::encodeName(fileName).constData(), &FHandle);
+  // FreeXL gets the very bytes checked above, not the file again: a file replaced meanwhile,
+  // or a name its C library cannot open, changes nothing.
+  FCopy.setFileTemplate(QDir::tempPath() + QStringLiteral("/mirvalt-XXXXXX.xls"));
+  if (!FCopy.open() || FCopy.write(data) != data.size() || !FCopy.flush()) return false;
+  const int opened = freexl_open(QFile::encodeName(FCopy.fileName()).constData(), &FHandle);
   if (opened != FREEXL_OK) {
     if (FHandle) freexl_close(FHandle);
     FHandle = nullptr;
@@ -80,15 +103,13 @@ QString TXlsWorkbook::valueText(const FreeXL_CellValue& value, const TCellText& 
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
       return QString::fromUtf8(value.value.text_value);
-    case FREEXL_CELL_DATE: {
-      const QString text = QString::fromUtf8(value.value.text_value);
-      const QDate date = QDate::fromString(text, Qt::ISODate);
-      return date.isValid() ? format.date(date) : text;
-    }
+    case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME: {
+      // "2023-06-15" or "2023-06-15 08:30:00"
       const QString text = QString::fromUtf8(value.value.text_value);
-      const QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-      return when.isValid() ? format.dateTime(when.date(), when.time()) : text;
+      QDate date;
+      QTime time;
+      return ParseIsoDateTime(text, &date, &time) ? format.dateTime(date, time) : text;
     }
     case FREEXL_CELL_TIME: {
       const QString text = QString::fromUtf8(value.value.text_value);
@@ -103,7 +124,7 @@ QString TXlsWorkbook::valueText(const FreeXL_CellValue& value, const TCellText& 
 TSheetGrid TXlsWorkbook::ReadSheetRange(int firstCol, int firstRow, int lastCol, int lastRow) {
   TSheetCells cells(firstCol, firstRow, lastCol, lastRow);
   if (!FSheet.isWorksheet || FBook.sheets[FSheetIndex].type != 0) throw TAppError(WorkbookMessages::NotAWorksheet());
-  if (FTooLarge) throw TAppError(WorkbookMessages::SheetTooLarge(FSheet.rows, FSheet.cols));
+  if (FTooLarge) throw TAppError(WorkbookMessages::SheetTooLarge(FLargestRows, FLargestCols));
 
   const TCellText format;
   unsigned int rows = 0;

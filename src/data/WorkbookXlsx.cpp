@@ -136,10 +136,7 @@ bool TXlsxWorkbook::load() {
   }
   if (!FZip->contains(workbookPart)) return false;
 
-  struct TSheetEntry {
-    QString relId;
-  };
-  QList<TSheetEntry> sheets;
+  QStringList sheets;  // relationship ids, in tab order
   qint64 activeTab = 0;
   bool viewSeen = false;
   FZip->parseXml(workbookPart, [&](QXmlStreamReader& xml) {
@@ -161,7 +158,7 @@ bool TXlsxWorkbook::load() {
         for (const QXmlStreamAttribute& attr : a)
           if (attr.name() == L1("id") && attr.namespaceUri().endsWith(L1("/relationships")))
             relId = attr.value().toString();
-        sheets.append({relId});
+        sheets.append(relId);
       }
     }
   });
@@ -170,7 +167,7 @@ bool TXlsxWorkbook::load() {
 
   const QList<TRelationship> rels = ReadRelationships(*FZip, workbookPart);
   for (const TRelationship& rel : rels)
-    if (rel.id == sheets[activeTab].relId) FSheetPart = rel.target;
+    if (rel.id == sheets[activeTab]) FSheetPart = rel.target;
   if (FSheetPart.isEmpty() || !FZip->contains(FSheetPart)) return false;
   FSharedStringsPart = TargetOfType(rels, L1("/sharedStrings"));
   FStylesPart = TargetOfType(rels, L1("/styles"));
@@ -218,6 +215,7 @@ void TXlsxWorkbook::loadSharedParts() {
 
 QString TXlsxWorkbook::cellText(QStringView type, QStringView style, bool hasValue, const QString& value,
                                 const TCellText& text, QXmlStreamReader& xml) const {
+  if (!hasValue) return {};  // a formula never calculated
   if (type == L1("s")) {
     bool ok = false;
     const qint64 index = value.trimmed().toLongLong(&ok);
@@ -230,15 +228,12 @@ QString TXlsxWorkbook::cellText(QStringView type, QStringView style, bool hasVal
   if (type == L1("str") || type == L1("e") || type == L1("inlineStr")) return value;
   if (type == L1("b")) return TCellText::boolean(XmlTrue(value.trimmed()));
   if (type == L1("d")) {
-    const QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODate);
-    if (when.isValid()) return text.dateTime(when.date(), when.time());
-    const QDate day = QDate::fromString(value.trimmed(), Qt::ISODate);
-    return day.isValid() ? text.date(day) : value;
+    QDate day;
+    QTime time;
+    return ParseIsoDateTime(value, &day, &time) ? text.dateTime(day, time) : value;
   }
-  if (!hasValue) return {};  // a formula never calculated
-  bool ok = false;
-  const double number = value.trimmed().toDouble(&ok);
-  if (!ok) return value;
+  double number = 0;
+  if (!ParseFileNumber(value, &number)) return value;
   bool styleOk = false;
   const qsizetype xf = style.toLongLong(&styleOk);
   const TDateKind kind =
@@ -263,7 +258,8 @@ void TXlsxWorkbook::readSheet(QXmlStreamReader& xml, TSheetCells& cells, const T
     if (xml.name() == L1("sheetData")) {
       inData = true;
     } else if (inData && xml.name() == L1("row")) {
-      const QStringView r = xml.attributes().value(L1("r"));
+      const QXmlStreamAttributes a = xml.attributes();
+      const QStringView r = a.value(L1("r"));
       if (r.isEmpty()) {
         ++row;
       } else {

@@ -1,98 +1,14 @@
 #include <QFontMetrics>
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QtTest>
-#include <climits>
 
+#include "RecordingDevice.h"
 #include "TestKit.h"
 #include "compose/PageTarget.h"
 #include "compose/TextHelpers.h"
 
 namespace {
-// What a page target asked the painter to draw, in device pixels.
-struct TRecorded {
-  struct Text {
-    QPointF baseline;
-    QString text;
-    QColor color;
-  };
-  struct Line {
-    QLineF line;
-    QColor color;
-  };
-  QList<Text> texts;
-  QList<Line> lines;
-  QList<QRectF> rects;
-};
-
-class TRecordingEngine : public QPaintEngine {
- public:
-  explicit TRecordingEngine(TRecorded& rec) : QPaintEngine(QPaintEngine::AllFeatures), FRec(rec) {}
-  bool begin(QPaintDevice*) override { return true; }
-  bool end() override { return true; }
-  Type type() const override { return QPaintEngine::User; }
-  void updateState(const QPaintEngineState& state) override {
-    if (state.state() & QPaintEngine::DirtyPen) FPen = state.pen();
-  }
-  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-  void drawTextItem(const QPointF& p, const QTextItem& item) override {
-    FRec.texts.append({p, item.text(), FPen.color()});
-  }
-  void drawLines(const QLineF* lines, int count) override {
-    for (int i = 0; i < count; ++i) FRec.lines.append({lines[i], FPen.color()});
-  }
-  void drawRects(const QRectF* rects, int count) override {
-    for (int i = 0; i < count; ++i) FRec.rects.append(rects[i]);
-  }
-
- private:
-  TRecorded& FRec;
-  QPen FPen;
-};
-
-// A canvas of a given resolution that records the calls instead of painting, so positions
-// are read back exactly, in the device's own pixels (600 dpi stands for a printer).
-class TRecordingDevice : public QPaintDevice {
- public:
-  explicit TRecordingDevice(int dpi) : FDpi(dpi), FEngine(Rec) {}
-  ~TRecordingDevice() override = default;
-  TRecorded Rec;
-  QPaintEngine* paintEngine() const override { return &FEngine; }
-
- protected:
-  int metric(PaintDeviceMetric m) const override {
-    switch (m) {
-      case PdmWidth:
-        return 20 * FDpi;
-      case PdmHeight:
-        return 20 * FDpi;
-      case PdmWidthMM:
-      case PdmHeightMM:
-        return 508;
-      case PdmNumColors:
-        return INT_MAX;
-      case PdmDepth:
-        return 32;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return FDpi;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return int(QPaintDevice::devicePixelRatioFScale());
-      default:
-        return 0;
-    }
-  }
-
- private:
-  int FDpi;
-  mutable TRecordingEngine FEngine;
-};
-
 QFont Serif(int pixelSize) {
   QFont f(QStringLiteral("Times New Roman"));
   f.setPixelSize(pixelSize);

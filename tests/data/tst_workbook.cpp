@@ -1,6 +1,7 @@
 // The native workbook readers: the grid of texts they give for the active sheet of an .xlsx,
 // .xls and .ods file, and how they refuse damaged, hostile and oversized files.
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,6 +60,14 @@ QString ReadError(TWorkbook& book) {
   return {};
 }
 
+// One row per format, each with its values.* workbook.
+void AddFormatRows() {
+  QTest::addColumn<QString>("file");
+  QTest::newRow("xlsx") << "values.xlsx";
+  QTest::newRow("xls") << "values.xls";
+  QTest::newRow("ods") << "values.ods";
+}
+
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -72,16 +81,9 @@ class TestWorkbook : public QObject {
 private slots:
   void initTestCase() { UseUkrainianTestEnvironment(); }
 
-  void formats_data() {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("xlsx") << "values.xlsx";
-    QTest::newRow("xls") << "values.xls";
-    QTest::newRow("ods") << "values.ods";
-  }
-
   // Values of every kind turn into the same texts in all three formats, and the sheet read is
   // the active one (the first sheet is larger and holds other texts), from A1 on.
-  void readsActiveSheetAsText_data() { formats_data(); }
+  void readsActiveSheetAsText_data() { AddFormatRows(); }
   void readsActiveSheetAsText() {
     QFETCH(QString, file);
     std::unique_ptr<TWorkbook> book = OpenWorkbook(Path(file));
@@ -91,14 +93,14 @@ private slots:
   }
 
   // Numbers and dates follow the default locale, whatever it is; the year keeps four digits.
-  void followsDefaultLocale_data() { formats_data(); }
+  void followsDefaultLocale_data() { AddFormatRows(); }
   void followsDefaultLocale() {
     QFETCH(QString, file);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([] { UseUkrainianTestEnvironment(); });
     std::unique_ptr<TWorkbook> book = OpenWorkbook(Path(file));
     QVERIFY(book);
     const TSheetGrid grid = book->ReadSheetRange(1, 1, 0, 0);
-    UseUkrainianTestEnvironment();
     QCOMPARE(grid.at(3, 4), QStringLiteral("10.5"));
     QCOMPARE(grid.at(3, 6), QStringLiteral("6/15/2023"));
     QCOMPARE(grid.at(5, 6), QStringLiteral("-0.25"));
@@ -166,6 +168,7 @@ private slots:
     QTest::newRow("ISO date cell") << "formats.xlsx" << 13 << "15.06.2023 08:30:00";
     QTest::newRow("time rounding to midnight") << "formats.xlsx" << 14 << "00:00:00";
     QTest::newRow("escaped characters") << "formats.xlsx" << 15 << "A_x0042_";
+    QTest::newRow("ISO time rounding into the next day") << "formats.xlsx" << 16 << "16.06.2023";
     QTest::newRow("1904 system, day 0") << "formats1904.xlsx" << 1 << "01.01.1904";
     QTest::newRow("1904 system") << "formats1904.xlsx" << 2 << "15.06.2023";
   }
@@ -201,6 +204,15 @@ private slots:
     QTest::newRow("ods without tables") << Path("no_tables.ods");
     QTest::newRow("xls with more rows than BIFF has") << Path("bad_dimension.xls");
     QTest::newRow("missing file") << Path("no_such_file.xlsx");
+    // Damage of kinds that made FreeXL read past a buffer, lose memory or count a billion days
+    // one by one (found by damaging bytes at random); the sanitizer build shows these files
+    // stay away from it.
+    QTest::newRow("xls entry name past its field") << Path("xls_long_entry_name.xls");
+    QTest::newRow("xls shared string past its record") << Path("xls_sst_overrun.xls");
+    QTest::newRow("xls record hiding a sheet's start") << Path("xls_record_hides_sheet.xls");
+    QTest::newRow("xls sheet with two dimensions") << Path("xls_two_dimensions.xls");
+    QTest::newRow("xls sheet entry inside a sheet") << Path("xls_sheet_entry_in_sheet.xls");
+    QTest::newRow("xls date in the year 2 million") << Path("xls_far_date.xls");
   }
   void refusesToOpen() {
     QFETCH(QString, path);
@@ -255,7 +267,7 @@ private slots:
 
   // A file cut short anywhere either does not open or, when only padding was lost, still
   // gives the whole sheet; a cut zip never opens, as its directory sits at the end.
-  void survivesTruncation_data() { formats_data(); }
+  void survivesTruncation_data() { AddFormatRows(); }
   void survivesTruncation() {
     QFETCH(QString, file);
     const QByteArray data = ReadAll(Path(file));
@@ -281,7 +293,7 @@ private slots:
   // Damaged bytes anywhere in the file: the reader may refuse it or read something, but it
   // never crashes, hangs or throws anything but its own error (the sanitizer build checks
   // the memory side).
-  void survivesDamagedBytes_data() { formats_data(); }
+  void survivesDamagedBytes_data() { AddFormatRows(); }
   void survivesDamagedBytes() {
     QFETCH(QString, file);
     const QByteArray data = ReadAll(Path(file));

@@ -1,0 +1,273 @@
+// The settings file and the shared data on the window's side: the shared-data command and
+// panel, OK and Cancel, the live redraw of a school-name line while it is typed, and the
+// moves of every stored value between the window and the settings file.
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "core/frmMain.h"
+#include "settings/SharedDataPanel.h"
+
+namespace {
+const QString kSharedDataHint = QStringLiteral(
+    "<b>Редагування спільних для всіх учнів даних...</b><p>З 2013 року назву навчального закладу "
+    "необхідно вводити окремо:<br>для 9-го класу -- <b>у знахідному</b> відмінку (закінчив <b>що?</b>),"
+    "<br>для 11-го класу -- <b>у місцевому</b> відмінку (здобув <b>у чому?</b>).<p>Якщо для 11-го класу "
+    "використовуються бланки старого зразка (опція \"Бланки взірця до 2013 р.\" на вкладці \"Макет\"), "
+    "для 11-го класу використовується назва <b>у знахідному</b> відмінку, як і для 9-го.");
+const QString kBadYear = QStringLiteral("Неприпустимий формат року!");
+const QString kDuplicateLines = QStringLiteral(
+    "Два рядки назви навчального закладу НЕ повинні дублюватися!\nВони потрібні для розділення назви на дві "
+    "частини");
+const QString kBadDate = QStringLiteral("\"%1\" не є правильною датою.\nВведіть дату у форматі ДД.ММ.РРРР");
+const QString kNotSaved =
+    QStringLiteral("Не вдалося зберегти налаштування програми у файл\n%1\n\nПричина: %2");
+// The hints of the right panel, as the import and the start show them.
+const QString kImportHint = QStringLiteral(
+    "Персональну інформацію щодо кожного випускника необхідно спочатку внести до таблиці MS Excel, "
+    "використовуючи наданий шаблон (змінювати шаблон не варто!), а потім імпортувати до програми.\n\n"
+    "Після імпорту даних з MS Excel у лівій частині вікна з'явиться список випускників. Попередній "
+    "перегляд у центрі вікна показуватиме майбутній додаток виділеного в списку випускника.");
+const QString kPreviewHint = QStringLiteral(
+    "Попередній перегляд у центрі вікна показує майбутній додаток виділеного в списку випускника.");
+const QString kPrintHint = QStringLiteral(
+    "Виведення на принтер здійснюється по одному додатку.\n"
+    "Після відправлення на друк поточного додатку виділення автоматично переходить до наступного.");
+
+// The layout line a name field feeds, by the last digit of its tag.
+TLineId SchoolLineOf(int tag) {
+  switch (tag % 10) {
+    case 0:
+      return SchoolTopDopLine;
+    case 1:
+      return School1Line;
+    case 2:
+      return School2Line;
+    default:
+      return SchoolLowDopLine;
+  }
+}
+}  // namespace
+
+void TMainF::CreateSharedDataPanel() {
+  acSharedData = new QAction(QStringLiteral("Спільні дані..."), this);
+  acSharedData->setObjectName(QStringLiteral("acSharedData"));
+  acSharedData->setCheckable(true);
+  acSharedData->setToolTip(kSharedDataHint);
+  acSharedData->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+  connect(acSharedData, &QAction::triggered, this, &TMainF::acSharedDataExecute);
+  addAction(acSharedData);
+
+  btnSharedData = new QToolButton(tshData);
+  btnSharedData->setObjectName(QStringLiteral("btnSharedData"));
+  btnSharedData->setDefaultAction(acSharedData);
+  btnSharedData->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  btnSharedData->setAutoRaise(true);
+  static_cast<QHBoxLayout*>(tshData->layout())->insertWidget(0, btnSharedData);
+
+  const QList<QAction*> menuItems = MainMenu->actions();
+  MainMenu->insertAction(menuItems.isEmpty() ? nullptr : menuItems.first(), acSharedData);
+
+  SharedDataPanel = new TSharedDataPanel(centralWidget());
+  connect(SharedDataPanel->btnOK, &QPushButton::clicked, this, &TMainF::SharedDataOK);
+  connect(SharedDataPanel->btnCancel, &QPushButton::clicked, acSharedData, &QAction::trigger);
+  // The back side reads the head's name as it stands in the field: no OK needed.
+  connect(SharedDataPanel->edDirectorShared, &QLineEdit::textChanged, this,
+          [this](const QString& text) { Director = text; });
+  connect(SharedDataPanel, &TSharedDataPanel::nameFieldEntered, this,
+          [this](QLineEdit* field) { SchoolEditOldText = field->text(); });
+  IssueDate = SharedDataPanel->dtpDate->date();
+}
+
+void TMainF::FinishSharedDataStart() {
+  SharedDataPanel->move(10, PanelLeft->mapTo(centralWidget(), QPoint(0, 0)).y());
+  SharedDataPanel->ShowExtraFieldsHoldingText();
+  if (FNameRedrawAttached) return;
+  FNameRedrawAttached = true;
+  for (QLineEdit* field : SharedDataPanel->NameFields())
+    connect(field, &QLineEdit::textChanged, this, [this, field] { RedrawSchoolNameLine(field); });
+}
+
+// --- Shared-data command, OK and Cancel ---
+
+void TMainF::acSharedDataExecute(bool checked) {
+  SharedDataPanel->SetShown(checked);
+  if (checked) return;
+  // Hidden without OK: what the live redraw drew goes, the stored names come back.
+  PaintOnPreview([this](TPageTarget& target) {
+    for (TLineId line : {School1Line, School2Line, SchoolTopDopLine, SchoolLowDopLine})
+      target.EraseBandMM(0, Layout.PageWidth, Layout.Y(line));
+  });
+  LoadCommonSettings(true);
+  DrawPage();
+}
+
+void TMainF::SharedDataOK() {
+  TSharedDataPanel& panel = *SharedDataPanel;
+  const std::optional<QDate> date = panel.EnteredIssueDate();
+  if (!date) {
+    Dialogs().message(this, QMessageBox::Critical, kBadDate.arg(panel.EmergencyDateText()));
+    return;
+  }
+  IssueDate = *date;
+
+  const QString year = panel.edGod->text();
+  if (year.size() == 4)
+    GraduationYear = year.mid(2, 2);
+  else if (year.size() == 2)
+    GraduationYear = year;
+  else {
+    Dialogs().message(this, QMessageBox::Critical, kBadYear);
+    return;
+  }
+
+  for (auto [first, second] :
+       {std::pair{panel.edSchool1_9, panel.edSchool2_9}, std::pair{panel.edSchool1_11, panel.edSchool2_11}}) {
+    if (!first->text().isEmpty() && first->text() == second->text()) {
+      Dialogs().message(this, QMessageBox::Critical, kDuplicateLines);
+      first->setFocus();
+      return;
+    }
+  }
+
+  SchoolName9 = panel.Name9();
+  SchoolName11 = panel.Name11();
+  FConfirmedEmergencyDate = panel.cbEmergencyDate->isChecked();
+  SaveCommonSettings();
+  if (lbPupils->count() == 0)
+    ShowHints({kImportHint});
+  else
+    ShowHints({kPreviewHint, kPrintHint});
+  DrawPage();
+  acSharedData->setChecked(false);
+  panel.SetShown(false);
+}
+
+// --- Live redraw of a name line ---
+
+void TMainF::RedrawSchoolNameLine(QLineEdit* field) {
+  const int tag = TSharedDataPanel::Tag(field);
+  // Only the names of the class shown reach the preview.
+  if ((tag < 100) != (CurrentClass == cn9)) return;
+  const TLineId line = SchoolLineOf(tag);
+  const QString oldText = SchoolEditOldText;
+  SchoolEditOldText = field->text();
+  const QString newText = SchoolEditOldText;
+  PaintOnPreview([&](TPageTarget& target) {
+    target.SelectFont(Fonts[fcSchool]);
+    const TLineGeom geom = Layout.GetLineGeom(line);
+    if (line == School1Line || line == School2Line) {
+      target.EraseTextCenterMM(target.NameCenterX, oldText, geom.Y);
+      target.TextOutNameCenter(newText, geom.Y);
+    } else {
+      target.EraseTextMM(geom.X, oldText, geom.Y);
+      target.TextOutMM(geom.X, newText, geom.Y);
+    }
+  });
+}
+
+// --- The settings file ---
+
+TCommonSettings TMainF::CollectCommonSettings() const {
+  TCommonSettings s;
+  const TSharedDataPanel& panel = *SharedDataPanel;
+  s.IsEmergencyDate = panel.cbEmergencyDate->isChecked();
+  s.IssueDate = IssueDate;
+  s.God = GraduationYear;
+  s.SchoolName9 = SchoolName9;
+  s.SchoolName11 = SchoolName11;
+  s.Director = panel.edDirectorShared->text();
+  s.LastFileName = LayoutFileName;
+  s.OldBlank = cbOldBlank->isChecked();
+  s.Xcorr = Target.Xcorr;
+  s.Ycorr = Target.Ycorr;
+  s.XFact1 = XFact1;
+  s.XFact2 = XFact2;
+  s.YFact1 = YFact1;
+  s.YFact2 = YFact2;
+  s.Cross2Only = Cross2Only;
+  s.Fonts = Fonts;
+  s.AutoCheckUpdate = AutoCheckUpdate;
+  s.AutoNext = AutoNext;
+  s.ShowAvg200 = cbShowAvg200->isChecked();
+  s.ShowAvg12 = cbShowAvg12->isChecked();
+  s.ShowAvg9 = cbShowAvg9->isChecked();
+  s.ac2RowsAvg = Opt2RowsAvg;
+  s.acShowDpaFreeGenderEnding = OptShowDpaFreeGenderEnding;
+  s.acShowMedalGenderEnding = OptShowMedalGenderEnding;
+  return s;
+}
+
+void TMainF::ApplyCommonSettings(const TCommonSettings& s, bool partial) {
+  TSharedDataPanel& panel = *SharedDataPanel;
+  SchoolName9 = s.SchoolName9;
+  SchoolName11 = s.SchoolName11;
+  panel.ShowNames(SchoolName9, SchoolName11);
+  panel.cbEmergencyDate->setChecked(s.IsEmergencyDate);
+  if (partial) return;
+
+  IssueDate = s.IssueDate;
+  panel.ShowIssueDate(IssueDate, s.IsEmergencyDate);
+  GraduationYear = s.God;
+  panel.edDirectorShared->setText(s.Director);
+  LayoutFileName = s.LastFileName;
+  Target.Xcorr = s.Xcorr;
+  Target.Ycorr = s.Ycorr;
+  XFact1 = s.XFact1;
+  XFact2 = s.XFact2;
+  YFact1 = s.YFact1;
+  YFact2 = s.YFact2;
+  Cross2Only = s.Cross2Only;
+  Fonts = s.Fonts;
+  panel.edGod->setText(GraduationYear.isEmpty() ? IssueDate.toString(QStringLiteral("yyyy"))
+                                                : QStringLiteral("20") + GraduationYear);
+  AutoCheckUpdate = s.AutoCheckUpdate;
+  AutoNext = s.AutoNext;
+  // While the start is pending these redraw nothing.
+  cbShowAvg200->setChecked(s.ShowAvg200);
+  cbShowAvg12->setChecked(s.ShowAvg12);
+  cbShowAvg9->setChecked(s.ShowAvg9);
+  Opt2RowsAvg = s.ac2RowsAvg;
+  OptShowDpaFreeGenderEnding = s.acShowDpaFreeGenderEnding;
+  OptShowMedalGenderEnding = s.acShowMedalGenderEnding;
+
+  // The remembered layout file is kept; loading it comes with the layout files.
+  UpdateLayoutCaptions();
+  // As a click would: its handler switches a grade-11 class between the two blanks.
+  if (cbOldBlank->isChecked() != s.OldBlank) cbOldBlank->click();
+}
+
+void TMainF::LoadCommonSettings(bool partial) {
+  TCommonSettings settings = TCommonSettings::Defaults();
+  if (partial && !FSettingsFileCurrent) {
+    // The file is behind what was confirmed in this run: reading it would bring back older names.
+    settings.SchoolName9 = SchoolName9;
+    settings.SchoolName11 = SchoolName11;
+    settings.IsEmergencyDate = FConfirmedEmergencyDate;
+  } else {
+    ::LoadCommonSettings(DataFolder, ProgramFolder, settings, partial);
+  }
+  ApplyCommonSettings(settings, partial);
+  FConfirmedEmergencyDate = settings.IsEmergencyDate;
+  if (!partial) {
+    FSettingsLoaded = true;
+    FSettingsFileCurrent = !DataFolder.isEmpty();
+  }
+}
+
+bool TMainF::SaveCommonSettings() {
+  if (DataFolder.isEmpty()) return false;  // said once at the start: settings are not kept
+  QString error;
+  FSettingsFileCurrent = ::SaveCommonSettings(DataFolder, CollectCommonSettings(), &error);
+  if (!FSettingsFileCurrent)
+    Dialogs().message(this, QMessageBox::Critical, kNotSaved.arg(CommonSettingsFile(DataFolder), error));
+  return FSettingsFileCurrent;
+}

@@ -1,0 +1,475 @@
+// The encrypted settings file: every key through a real save and load, older files, damaged
+// files, failed writes, the move of an older installation's file, and the encryption itself.
+#include <QDirIterator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestKit.h"
+#include "platform/IniFile.h"
+#include "settings/CommonSettings.h"
+#include "settings/FileCrypt.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+namespace {
+// A settings value of every key, none at its default.
+TCommonSettings Unusual() {
+  TCommonSettings s;
+  s.IsEmergencyDate = true;
+  s.IssueDate = QDate(2024, 5, 31);
+  s.God = QStringLiteral("24");
+  s.SchoolName9.LineTop = QStringLiteral("Департамент освіти");
+  s.SchoolName9.Line1 = QStringLiteral("Ліцей \"Оберіг\" №5");
+  s.SchoolName9.Line2 = QStringLiteral("Київської міської ради");
+  s.SchoolName9.LineDown = QStringLiteral("  з відступом ");
+  s.SchoolName11.LineTop = QStringLiteral("Верх 11");
+  s.SchoolName11.Line1 = QStringLiteral("Ліцеї «Оберіг» №5");
+  s.SchoolName11.Line2 = QStringLiteral("Київської міської ради");
+  s.SchoolName11.LineDown = QStringLiteral("Низ 11");
+  s.Director = QStringLiteral("Ґонта Є.Ї.");
+  s.LastFileName = QStringLiteral("/home/secretary/Макети/Мій макет.blf");
+  s.OldBlank = true;
+  s.Xcorr = 1.5f;
+  s.Ycorr = -0.3f;
+  s.XFact1 = 50.5;
+  s.XFact2 = 119.75;
+  s.YFact1 = 49.5;
+  s.YFact2 = 121.0;
+  s.Cross2Only = false;
+  s.Fonts.ByTag(fcSeriaNumb).SetAttributes(QStringLiteral("Liberation Sans"), 14, false, true);
+  s.Fonts.ByTag(fcSchool).SetAttributes(QStringLiteral("DejaVu Serif"), 9, true, true);
+  s.Fonts.ByTag(fcAwardSubj).SetAttributes(QStringLiteral("Times New Roman"), 10, false, false);
+  s.AutoCheckUpdate = false;
+  s.AutoNext = false;
+  s.ShowAvg200 = true;
+  s.ShowAvg12 = true;
+  s.ShowAvg9 = true;
+  s.ac2RowsAvg = true;
+  s.acShowDpaFreeGenderEnding = false;
+  s.acShowMedalGenderEnding = false;
+  return s;
+}
+
+void CompareNames(const TSchoolName& a, const TSchoolName& b) {
+  QCOMPARE(a.LineTop, b.LineTop);
+  QCOMPARE(a.Line1, b.Line1);
+  QCOMPARE(a.Line2, b.Line2);
+  QCOMPARE(a.LineDown, b.LineDown);
+}
+
+void CompareAll(const TCommonSettings& a, const TCommonSettings& b) {
+  QCOMPARE(a.IsEmergencyDate, b.IsEmergencyDate);
+  QCOMPARE(a.IssueDate, b.IssueDate);
+  QCOMPARE(a.God, b.God);
+  CompareNames(a.SchoolName9, b.SchoolName9);
+  CompareNames(a.SchoolName11, b.SchoolName11);
+  QCOMPARE(a.Director, b.Director);
+  QCOMPARE(a.LastFileName, b.LastFileName);
+  QCOMPARE(a.OldBlank, b.OldBlank);
+  QCOMPARE(a.Xcorr, b.Xcorr);
+  QCOMPARE(a.Ycorr, b.Ycorr);
+  QCOMPARE(a.XFact1, b.XFact1);
+  QCOMPARE(a.XFact2, b.XFact2);
+  QCOMPARE(a.YFact1, b.YFact1);
+  QCOMPARE(a.YFact2, b.YFact2);
+  QCOMPARE(a.Cross2Only, b.Cross2Only);
+  for (int tag = 1; tag <= kFontCategoryCount; ++tag) {
+    const TDtkFont& fa = a.Fonts.ByTag(tag);
+    const TDtkFont& fb = b.Fonts.ByTag(tag);
+    QCOMPARE(fa.Name(), fb.Name());
+    QCOMPARE(fa.Size(), fb.Size());
+    QCOMPARE(fa.bold(), fb.bold());
+    QCOMPARE(fa.italic(), fb.italic());
+  }
+  QCOMPARE(a.AutoCheckUpdate, b.AutoCheckUpdate);
+  QCOMPARE(a.AutoNext, b.AutoNext);
+  QCOMPARE(a.ShowAvg200, b.ShowAvg200);
+  QCOMPARE(a.ShowAvg12, b.ShowAvg12);
+  QCOMPARE(a.ShowAvg9, b.ShowAvg9);
+  QCOMPARE(a.ac2RowsAvg, b.ac2RowsAvg);
+  QCOMPARE(a.acShowDpaFreeGenderEnding, b.acShowDpaFreeGenderEnding);
+  QCOMPARE(a.acShowMedalGenderEnding, b.acShowMedalGenderEnding);
+}
+
+TCommonSettings Loaded(const QString& dataFolder, const QString& programFolder = QString()) {
+  TCommonSettings s = TCommonSettings::Defaults();
+  LoadCommonSettings(dataFolder, programFolder.isEmpty() ? dataFolder : programFolder, s, false);
+  return s;
+}
+
+// The plain INI text of a saved file, read back through the decryption.
+TIniFile PlainOf(const QString& dataFolder) {
+  TIniFile ini;
+  const std::optional<QByteArray> plain = ReadEncryptedFile(CommonSettingsFile(dataFolder), BuildKeyRecord());
+  if (plain) ini.LoadFromBytes(*plain);
+  return ini;
+}
+
+void WritePlain(const QString& dataFolder, const QByteArray& plainIni) {
+  QVERIFY(WriteEncryptedFile(CommonSettingsFile(dataFolder), plainIni, BuildKeyRecord()));
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+class TstCommonSettings : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { UseUkrainianTestEnvironment(); }
+
+  void everyKeyRoundTrips() {
+    QTemporaryDir dir;
+    const TCommonSettings saved = Unusual();
+    QString error;
+    QVERIFY2(SaveCommonSettings(dir.path(), saved, &error), qPrintable(error));
+    QCOMPARE(FilesIn(dir.path()), QStringList{"common.dat"});  // no plain copy, no leftovers
+
+    TCommonSettings loaded = Loaded(dir.path());
+    QCOMPARE(FilesIn(dir.path()), QStringList{"common.dat"});
+    CompareAll(loaded, saved);
+
+    // The same again: nothing drifts from one save to the next.
+    QVERIFY(SaveCommonSettings(dir.path(), loaded));
+    CompareAll(Loaded(dir.path()), saved);
+  }
+
+  void theFileHoldsTheKeysInOrderAndInTheSystemsForm() {
+    QTemporaryDir dir;
+    QVERIFY(SaveCommonSettings(dir.path(), Unusual()));
+    const QByteArray sealed = ReadAll(CommonSettingsFile(dir.path()));
+    QVERIFY(sealed.startsWith("MIRVALT-DAT\x01"));
+    QVERIFY(!sealed.contains("CommonData"));  // encrypted, not merely encoded
+
+    const TIniFile ini = PlainOf(dir.path());
+    QCOMPARE(ini.Sections(), (QStringList{"CommonData", "SchoolNames", "BlankSettings", "FontSeriaNumb",
+                                          "FontFIO", "FontSchool", "FontSubjMark", "FontBackSide",
+                                          "FontFacults", "FontAwardSubj", "Settings"}));
+    QCOMPARE(ini.Keys("CommonData"), (QStringList{"IsEmergencyDate", "IssueDate", "God", "Director"}));
+    QCOMPARE(ini.Keys("SchoolNames"), (QStringList{"Line1_9", "Line2_9", "LineTop_9", "LineDown_9",
+                                                   "Line1_11", "Line2_11", "LineTop_11", "LineDown_11"}));
+    QCOMPARE(ini.Keys("BlankSettings"), (QStringList{"LastFileName", "OldBlank", "Xcorr", "Ycorr", "XFact1",
+                                                     "XFact2", "YFact1", "YFact2", "Cross2Only"}));
+    QCOMPARE(ini.Keys("FontFIO"), (QStringList{"Name", "Size", "Bold", "Italic"}));
+    QCOMPARE(ini.Keys("Settings"),
+             (QStringList{"AutoCheckUpdate", "AutoNext", "ShowAvg200", "ShowAvg12", "ShowAvg9", "ac2RowsAvg",
+                          "acShowDpaFreeGenderEnding", "acShowMedalGenderEnding"}));
+    QCOMPARE(ini.ReadString("CommonData", "IssueDate"), QStringLiteral("31.05.2024"));
+    QCOMPARE(ini.ReadString("CommonData", "IsEmergencyDate"), QStringLiteral("1"));
+    QCOMPARE(ini.ReadString("BlankSettings", "Xcorr"), QStringLiteral("1,5"));
+    QCOMPARE(ini.ReadString("BlankSettings", "XFact2"), QStringLiteral("119,75"));
+    QCOMPARE(ini.ReadString("BlankSettings", "Cross2Only"), QStringLiteral("0"));
+    QCOMPARE(ini.ReadString("SchoolNames", "Line1_9"), QStringLiteral("Ліцей ^Оберіг^ №5"));
+    QCOMPARE(ini.ReadString("FontSeriaNumb", "Size"), QStringLiteral("14"));
+  }
+
+  void caretsAndSeparatorsOnReading_data() {
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<float>("xcorr");
+    QTest::addColumn<double>("xfact1");
+    QTest::newRow("caret typed in a name comes back as a quote")
+        << QByteArray("[SchoolNames]\r\nLine1_9=^Ліцей^ 5^\r\n") << "\"Ліцей\" 5\"" << 0.0f << 50.0;
+    QTest::newRow("comma decimals") << QByteArray("[BlankSettings]\r\nXcorr=1,5\r\nXFact1=50,5\r\n")
+                                    << QString() << 1.5f << 50.5;
+    QTest::newRow("dot decimals from another computer")
+        << QByteArray("[BlankSettings]\r\nXcorr=-2.25\r\nXFact1=49.5\r\n") << QString() << -2.25f << 49.5;
+    QTest::newRow("unreadable values take their defaults")
+        << QByteArray("[BlankSettings]\r\nXcorr=півтора\r\nXFact1=\r\n") << QString() << 0.0f << 50.0;
+  }
+  void caretsAndSeparatorsOnReading() {
+    QFETCH(QByteArray, plain);
+    QFETCH(QString, line1);
+    QFETCH(float, xcorr);
+    QFETCH(double, xfact1);
+    QTemporaryDir dir;
+    WritePlain(dir.path(), plain);
+    const TCommonSettings s = Loaded(dir.path());
+    QCOMPARE(s.SchoolName9.Line1, line1);
+    QCOMPARE(s.Xcorr, xcorr);
+    QCOMPARE(s.XFact1, xfact1);
+  }
+
+  void unreadableValuesLeaveTheOthersAlone() {
+    QTemporaryDir dir;
+    WritePlain(dir.path(),
+               "[CommonData]\r\nIssueDate=31.13.2024\r\nGod=24\r\n[FontFIO]\r\nSize=huge\r\n"
+               "Bold=0\r\n[FontSchool]\r\nSize=0\r\n[FontFacults]\r\nSize=40000\r\n"
+               "[Settings]\r\nAutoNext=ні\r\nShowAvg9=1\r\n");
+    const TCommonSettings s = Loaded(dir.path());
+    QCOMPARE(s.IssueDate, QDate::currentDate());
+    QCOMPARE(s.God, QStringLiteral("24"));
+    QCOMPARE(s.Fonts.ByTag(fcFIO).Size(), 13);
+    QCOMPARE(s.Fonts.ByTag(fcFIO).bold(), false);
+    QCOMPARE(s.Fonts.ByTag(fcFIO).italic(), true);  // its default
+    QCOMPARE(s.Fonts.ByTag(fcSchool).Size(), 12);
+    QCOMPARE(s.Fonts.ByTag(fcFacults).Size(), 12);
+    QCOMPARE(s.AutoNext, true);
+    QCOMPARE(s.ShowAvg9, true);
+  }
+
+  void olderFileWithoutSchoolNamesSection() {
+    QTemporaryDir dir;
+    WritePlain(
+        dir.path(),
+        "[CommonData]\r\nIssueDate=30.06.2022\r\nGod=22\r\nSchool1=Школа ^Світанок^\r\nSchool2=Другий 9\r\n"
+        "DopSchTop=Верх 9\r\nDopSchDown=Низ 9\r\nSchool1_11=Школі ^Світанок^\r\nSchool2_11=Другий 11\r\n"
+        "DopSchTop_11=Верх 11\r\nDopSchDown_11=Низ 11\r\nDirector=Петренко П.П.\r\n");
+    TCommonSettings s = Loaded(dir.path());
+    QCOMPARE(s.SchoolName9.Line1, QStringLiteral("Школа \"Світанок\""));
+    QCOMPARE(s.SchoolName9.Line2, QStringLiteral("Другий 9"));
+    QCOMPARE(s.SchoolName9.LineTop, QStringLiteral("Верх 9"));
+    QCOMPARE(s.SchoolName9.LineDown, QStringLiteral("Низ 9"));
+    QCOMPARE(s.SchoolName11.Line1, QStringLiteral("Школі \"Світанок\""));
+    QCOMPARE(s.SchoolName11.LineDown, QStringLiteral("Низ 11"));
+    QCOMPARE(s.Director, QStringLiteral("Петренко П.П."));
+
+    QVERIFY(SaveCommonSettings(dir.path(), s));
+    const TIniFile ini = PlainOf(dir.path());
+    QVERIFY(ini.SectionExists("SchoolNames"));
+    QCOMPARE(ini.ReadString("SchoolNames", "Line1_9"), QStringLiteral("Школа ^Світанок^"));
+    QCOMPARE(ini.ReadString("SchoolNames", "LineTop_11"), QStringLiteral("Верх 11"));
+    CompareNames(Loaded(dir.path()).SchoolName11, s.SchoolName11);
+  }
+
+  void partialLoadTakesOnlyNamesAndDateChoice() {
+    QTemporaryDir dir;
+    QVERIFY(SaveCommonSettings(dir.path(), Unusual()));
+    TCommonSettings s = TCommonSettings::Defaults();
+    s.Director = QStringLiteral("typed, not confirmed");
+    LoadCommonSettings(dir.path(), dir.path(), s, true);
+    CompareNames(s.SchoolName9, Unusual().SchoolName9);
+    CompareNames(s.SchoolName11, Unusual().SchoolName11);
+    QCOMPARE(s.IsEmergencyDate, true);
+    QCOMPARE(s.Director, QStringLiteral("typed, not confirmed"));
+    QCOMPARE(s.IssueDate, QDate::currentDate());
+    QCOMPARE(s.Xcorr, 0.0f);
+    QCOMPARE(FilesIn(dir.path()), QStringList{"common.dat"});
+  }
+
+  // Whatever stands in common.dat, a load that cannot use it gives every default.
+  void unusableFilesGiveDefaults_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("header only") << "header";
+    QTest::newRow("truncated by one byte") << "truncated";
+    QTest::newRow("half of it") << "half";
+    QTest::newRow("one bit flipped in the text") << "flip";
+    QTest::newRow("another format version") << "version";
+    QTest::newRow("foreign: a plain INI file") << "plain";
+    QTest::newRow("encrypted under another key") << "key";
+    QTest::newRow("a folder of that name") << "folder";
+  }
+  void unusableFilesGiveDefaults() {
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    const QString file = CommonSettingsFile(dir.path());
+    QVERIFY(SaveCommonSettings(dir.path(), Unusual()));
+    QByteArray bytes = ReadAll(file);
+    if (damage == "empty") bytes.clear();
+    if (damage == "header") bytes.truncate(12);
+    if (damage == "truncated") bytes.chop(1);
+    if (damage == "half") bytes.truncate(bytes.size() / 2);
+    if (damage == "flip") bytes[bytes.size() - 20] = char(bytes[bytes.size() - 20] ^ 0x04);
+    if (damage == "version") bytes[11] = 2;
+    if (damage == "plain") bytes = "[CommonData]\r\nGod=24\r\n";
+    if (damage == "key") bytes = EncryptBytes("[CommonData]\r\nGod=24\r\n", TKeyRecord{1, 2, 3});
+    QFile::remove(file);
+    if (damage == "folder") {
+      QVERIFY(QDir(dir.path()).mkdir("common.dat"));
+    } else if (damage != "missing") {
+      QFile out(file);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(bytes);
+    }
+    const TCommonSettings s = Loaded(dir.path());
+    CompareAll(s, TCommonSettings::Defaults());
+    QVERIFY(!QFileInfo::exists(PlainSettingsFile(dir.path())));
+  }
+
+  void defaultsAreTheDocumentedOnes() {
+    const TCommonSettings d = TCommonSettings::Defaults();
+    QCOMPARE(d.IssueDate, QDate::currentDate());
+    QVERIFY(d.God.isEmpty() && d.SchoolName9.IsBlank() && d.SchoolName11.IsBlank());
+    QVERIFY(d.AutoCheckUpdate && d.AutoNext && d.Cross2Only && d.acShowDpaFreeGenderEnding &&
+            d.acShowMedalGenderEnding);
+    QVERIFY(!d.ShowAvg200 && !d.ShowAvg12 && !d.ShowAvg9 && !d.ac2RowsAvg && !d.OldBlank &&
+            !d.IsEmergencyDate);
+    QCOMPARE(d.XFact1, 50.0);
+    QCOMPARE(d.XFact2, 120.0);
+    QCOMPARE(d.Fonts.ByTag(fcFIO).Name(), QStringLiteral("Times New Roman"));
+    QCOMPARE(d.Fonts.ByTag(fcFIO).Size(), 13);
+    QCOMPARE(d.Fonts.ByTag(fcSeriaNumb).italic(), false);
+  }
+
+  // A save that cannot complete leaves the previous file whole and readable, and says why.
+  void failedSaveKeepsThePreviousFile_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("length");  // of the new head's name: the file's size follows it
+    QTest::newRow("file size limit (disk full)") << "fsize" << 4000;
+    QTest::newRow("file size limit, one large write") << "fsize" << 40000;
+    QTest::newRow("read-only folder") << "readonly" << 4000;
+  }
+  void failedSaveKeepsThePreviousFile() {
+#ifndef Q_OS_UNIX
+    QSKIP("simulated with POSIX limits and permissions");
+#else
+    QFETCH(QString, failure);
+    QFETCH(int, length);
+    if (failure == "readonly" && geteuid() == 0) QSKIP("permissions do not bind the superuser");
+    QTemporaryDir dir;
+    const TCommonSettings previous = Unusual();
+    QVERIFY(SaveCommonSettings(dir.path(), previous));
+    const QByteArray before = ReadAll(CommonSettingsFile(dir.path()));
+
+    TCommonSettings next = previous;
+    next.Director = QString(length, QChar(u'Ж'));  // more than the limit below lets through
+    next.God = QStringLiteral("25");
+    QString error;
+    bool saved = true;
+    if (failure == "fsize") {
+      struct rlimit old {};
+      QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+      const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+      struct rlimit tight = old;
+      tight.rlim_cur = 256;
+      QVERIFY(setrlimit(RLIMIT_FSIZE, &tight) == 0);
+      saved = SaveCommonSettings(dir.path(), next, &error);
+      setrlimit(RLIMIT_FSIZE, &old);
+      signal(SIGXFSZ, oldHandler);
+    } else {
+      QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+      saved = SaveCommonSettings(dir.path(), next, &error);
+      QFile::setPermissions(dir.path(),
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QVERIFY(!saved);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(ReadAll(CommonSettingsFile(dir.path())), before);
+    QCOMPARE(FilesIn(dir.path()), QStringList{"common.dat"});  // no temporary file left behind
+    CompareAll(Loaded(dir.path()), previous);
+#endif
+  }
+
+  void olderInstallationsFileIsMovedIn_data() {
+    QTest::addColumn<QStringList>("present");  // relative to the stand-in Program Files folder
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("Mirvalt 2014") << QStringList{"Mirvalt 2014/common.dat"} << "Mirvalt 2014/common.dat";
+    QTest::newRow("2013 before 2014")
+        << QStringList{"Mirvalt 2014/common.dat", "Mirvalt 2013/common.dat"} << "Mirvalt 2013/common.dat";
+    QTest::newRow("program folder last")
+        << QStringList{"common.dat", "Mirvalt 2014/common.dat"} << "Mirvalt 2014/common.dat";
+    QTest::newRow("program folder") << QStringList{"common.dat"} << "common.dat";
+    QTest::newRow("virtual store") << QStringList{"@store", "common.dat"} << "@store";
+    QTest::newRow("none") << QStringList{} << QString();
+  }
+  void olderInstallationsFileIsMovedIn() {
+    QFETCH(QStringList, present);
+    QFETCH(QString, taken);
+    QTemporaryDir data, program;
+    // The virtual store lies under the generic data folder (test mode), mirroring the program's path.
+    const QString store =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        "/VirtualStore/" + program.path() + "/Mirvalt/common.dat");
+    auto pathOf = [&](const QString& relative) {
+      return relative == "@store" ? store : program.filePath(relative);
+    };
+    const QStringList candidates = MigrationCandidates("common.dat", program.path() + "/");
+    QVERIFY(candidates.contains(store));
+    for (const QString& relative : present) {
+      TCommonSettings s = TCommonSettings::Defaults();
+      s.Director = relative;  // tells which file was taken
+      QVERIFY(QDir().mkpath(QFileInfo(pathOf(relative)).path()));
+      QVERIFY(SaveCommonSettings(QFileInfo(pathOf(relative)).path(), s));
+    }
+    const TCommonSettings loaded = Loaded(data.path(), program.path() + "/");
+    if (taken.isEmpty()) {
+      QVERIFY(!QFileInfo::exists(CommonSettingsFile(data.path())));
+      QCOMPARE(loaded.Director, QString());
+    } else {
+      QCOMPARE(loaded.Director, taken);
+      QVERIFY(QFileInfo::exists(CommonSettingsFile(data.path())));
+      QVERIFY(!QFileInfo::exists(pathOf(taken)));  // moved, not copied
+      for (const QString& other : present)
+        if (other != taken) QVERIFY(QFileInfo::exists(pathOf(other)));
+    }
+    QDir(QFileInfo(store).path()).removeRecursively();
+  }
+
+  void keyRecord_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("part1");
+    QTest::addColumn<int>("part2");
+    QTest::addColumn<int>("part3");
+    QTest::newRow("the fixed key") << QString::fromLatin1(kSettingsKeyString) << 0x3F9A << 0x5B08 << 0x1C7F;
+    QTest::newRow("lower case") << "abcdefgh-0123zzzz-ffffxxxx-" << 0xABCD << 0x0123 << 0xFFFF;
+    QTest::newRow("not hexadecimal") << "3F9G71C2-5B08D4E6-1C7-2A93" << 0xFFFF << 0x5B08 << 0xFFFF;
+    QTest::newRow("too short") << "3F9A71C2-5B0" << 0x3F9A << 0xFFFF << 0xFFFF;
+  }
+  void keyRecord() {
+    QFETCH(QString, key);
+    QFETCH(int, part1);
+    QFETCH(int, part2);
+    QFETCH(int, part3);
+    const TKeyRecord record = BuildKeyRecord(key);
+    QCOMPARE(int(record.Part1), part1);
+    QCOMPARE(int(record.Part2), part2);
+    QCOMPARE(int(record.Part3), part3);
+  }
+
+  void encryption() {
+    const QByteArray plain = QStringLiteral("[CommonData]\r\nDirector=Ґонта\r\n").toUtf8();
+    const TKeyRecord key = BuildKeyRecord();
+    const QByteArray once = EncryptBytes(plain, key);
+    const QByteArray twice = EncryptBytes(plain, key);
+    QVERIFY(once != twice);  // a fresh nonce every time
+    QCOMPARE(DecryptBytes(once, key).value_or("?"), plain);
+    QCOMPARE(DecryptBytes(twice, key).value_or("?"), plain);
+    QVERIFY(!DecryptBytes(once, TKeyRecord{key.Part1, key.Part2, quint16(key.Part3 ^ 1)}));
+    QCOMPARE(DecryptBytes(EncryptBytes({}, key), key).value_or("?"), QByteArray());
+  }
+
+  void fileToFile() {
+    QTemporaryDir dir;
+    const QString plainPath = dir.filePath("common.ini");
+    const QString encPath = dir.filePath("common.dat");
+    const QByteArray plain = QStringLiteral("[SchoolNames]\r\nLine1_9=Ліцей\r\n").toUtf8();
+    {
+      QFile f(plainPath);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(plain);
+    }
+    QVERIFY(FileEncrypt(plainPath, encPath, BuildKeyRecord()));
+    QFile::remove(plainPath);
+    QVERIFY(FileDecrypt(encPath, plainPath, BuildKeyRecord()));
+    QCOMPARE(ReadAll(plainPath), plain);
+    QCOMPARE(QFile::permissions(plainPath) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // A file that does not open leaves no plain file, not even a stale one from before.
+    QFile damaged(encPath);
+    QVERIFY(damaged.open(QIODevice::Append));
+    damaged.write("x");
+    damaged.close();
+    QVERIFY(!FileDecrypt(encPath, plainPath, BuildKeyRecord()));
+    QVERIFY(!QFileInfo::exists(plainPath));
+    QVERIFY(!FileDecrypt(dir.filePath("missing.dat"), plainPath, BuildKeyRecord()));
+    QVERIFY(!QFileInfo::exists(plainPath));
+  }
+};
+
+QTEST_MAIN(TstCommonSettings)
+#include "tst_commonsettings.moc"

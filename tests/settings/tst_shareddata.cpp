@@ -1,0 +1,638 @@
+// The shared-data panel as the user works it: typing into the fields, OK with its checks,
+// Cancel, the date entries, the extra lines, the live redraw of a name line, and the settings
+// file read at the start and written at OK and at shutdown.
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "FakeDialogs.h"
+#include "TestKit.h"
+#include "core/frmMain.h"
+#include "layout/PreviewLayers.h"
+#include "settings/CommonSettings.h"
+#include "settings/FileCrypt.h"
+#include "settings/SharedDataPanel.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+namespace {
+const QString kBadYear = QStringLiteral("Неприпустимий формат року!");
+const QString kDuplicate = QStringLiteral(
+    "Два рядки назви навчального закладу НЕ повинні дублюватися!\nВони потрібні для розділення назви на дві "
+    "частини");
+
+// A main window started as the program starts it, its data folder in a temporary folder.
+struct Window {
+  TMainF w;
+  TFakeDialogs* dialogs = new TFakeDialogs;
+  TSharedDataPanel& panel;
+  bool Started = false;
+  explicit Window(const QString& folder, bool start = true) : panel(*w.SharedDataPanel) {
+    w.SetDialogs(std::unique_ptr<IDialogs>(dialogs));
+    w.DataFolder = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+    w.ProgramFolder = folder + QStringLiteral("/program/");  // no older installation there
+    if (!start) return;
+    w.resize(1280, 900);
+    w.show();
+    Started = QTest::qWaitFor([this] { return !w.StartupPending; });
+  }
+  void Open() {
+    QVERIFY(Started);
+    w.acSharedData->trigger();
+    QVERIFY(panel.isVisible());
+  }
+};
+
+// Types text key by key; letters beyond ASCII go as key events carrying their text, as a
+// keyboard layout delivers them.
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(widget, char(c.unicode()));
+    else
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+// Replaces a field's text with keys, as a user does: to the end, erase, type.
+void Retype(QLineEdit* field, const QString& text) {
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_End);
+  for (qsizetype i = field->text().size(); i > 0; --i) QTest::keyClick(field, Qt::Key_Backspace);
+  Type(field, text);
+}
+
+void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+#ifdef Q_OS_UNIX
+// While it lives, no file of the process grows beyond the limit: a disk that fills up.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = FOld;
+    tight.rlim_cur = bytes;
+    Active = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    signal(SIGXFSZ, FOldHandler);
+  }
+  bool Active = false;
+
+ private:
+  struct rlimit FOld {};
+  void (*FOldHandler)(int) = nullptr;
+};
+#endif
+
+TCommonSettings Stored(const QString& folder) {
+  TCommonSettings s = TCommonSettings::Defaults();
+  LoadCommonSettings(folder, folder, s, false);
+  return s;
+}
+}  // namespace
+
+class TstSharedData : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { UseUkrainianTestEnvironment(); }
+
+  void commandAndPanel() {
+    QTemporaryDir dir;
+    Window t(dir.path());
+    QCOMPARE(t.w.acSharedData->text(), QStringLiteral("Спільні дані..."));
+    QVERIFY(t.w.acSharedData->toolTip().startsWith("<b>Редагування спільних для всіх учнів даних...</b>"));
+    auto* data = static_cast<QHBoxLayout*>(t.w.tshData->layout());
+    QCOMPARE(data->itemAt(0)->widget(), t.w.btnSharedData);
+    QCOMPARE(t.w.MainMenu->actions().first(), t.w.acSharedData);
+    for (const char* name : {"SharedDataPanel", "EmergencyDatePanel", "dtpDate",         "cbEmergencyDate",
+                             "edGod",           "edDirectorShared",   "gbSchoolName_9",  "gbSchoolName_11",
+                             "edDopSchTop_9",   "edSchool1_9",        "edSchool2_9",     "edDopSchDown_9",
+                             "edDopSchTop_11",  "edSchool1_11",       "edSchool2_11",    "edDopSchDown_11",
+                             "btnDopSchTop_9",  "btnDopSchDown_9",    "btnDopSchTop_11", "btnDopSchDown_11",
+                             "btnOK",           "btnCancel",          "edEmergencyDate"})
+      QVERIFY2(t.w.findChild<QWidget*>(name), name);
+    QCOMPARE(t.panel.btnCancel->text(), QStringLiteral("Скасувати"));
+    QCOMPARE(t.panel.gbSchoolName_11->title(), QStringLiteral("11 клас (здобув у чому?..)"));
+
+    QVERIFY(!t.panel.isVisible());
+    t.Open();
+    QVERIFY(t.w.acSharedData->isChecked());
+    QCOMPARE(t.panel.x(), 10);
+    QCOMPARE(t.panel.y(), t.w.PanelLeft->mapTo(t.w.centralWidget(), QPoint()).y());
+    QVERIFY(!t.panel.EmergencyDatePanel->isVisible());
+    QVERIFY(!t.panel.edDopSchTop_9->isVisible());  // empty extra lines start hidden
+    QVERIFY(t.panel.edSchool1_9->isVisible());
+
+    // The box shows the date panel beside the panel and takes the picker out of use.
+    Click(t.panel.cbEmergencyDate);
+    QVERIFY(t.panel.EmergencyDatePanel->isVisible());
+    QVERIFY(!t.panel.dtpDate->isEnabled());
+    QVERIFY(t.panel.EmergencyDatePanel->x() > t.panel.geometry().right());
+    QCOMPARE(t.panel.edEmergencyDate->displayText(), QStringLiteral("__.__.____"));
+    Click(t.panel.cbEmergencyDate);
+    QVERIFY(!t.panel.EmergencyDatePanel->isVisible());
+    QVERIFY(t.panel.dtpDate->isEnabled());
+
+    t.w.acSharedData->trigger();  // the command again closes it
+    QVERIFY(!t.panel.isVisible());
+  }
+
+  void firstStartShowsDefaultsAndLeavesTheFile() {
+    QTemporaryDir dir;
+    {
+      Window t(dir.path());
+      QCOMPARE(t.panel.dtpDate->date(), QDate::currentDate());
+      QCOMPARE(t.panel.edGod->text(), QString::number(QDate::currentDate().year()));
+      for (QLineEdit* field : t.panel.NameFields()) QVERIFY(field->text().isEmpty());
+      QCOMPARE(t.w.Fonts.ByTag(fcFIO).Size(), 13);
+      QVERIFY(t.dialogs->messages.isEmpty());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"common.dat"});
+    QCOMPARE(Stored(dir.path()).IssueDate, QDate::currentDate());
+  }
+
+  void yearFieldAfterLoading_data() {
+    QTest::addColumn<QString>("god");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("stored year") << "23"
+                                 << "2023";
+    QTest::newRow("no year: the year of issue") << ""
+                                                << "2024";
+  }
+  void yearFieldAfterLoading() {
+    QFETCH(QString, god);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    TCommonSettings s = TCommonSettings::Defaults();
+    s.God = god;
+    s.IssueDate = QDate(2024, 5, 31);
+    QVERIFY(SaveCommonSettings(dir.path(), s));
+    Window t(dir.path());
+    QCOMPARE(t.panel.edGod->text(), shown);
+    QCOMPARE(t.panel.dtpDate->date(), QDate(2024, 5, 31));
+    QCOMPARE(t.w.GraduationYear, god);
+  }
+
+  void okChecks_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QStringList>("names");  // first and second line, grade 9 then grade 11
+    QTest::addColumn<QString>("message");    // empty: accepted
+    QTest::addColumn<QString>("focus");      // where a refusal puts the focus
+    QTest::addColumn<QString>("takenYear");  // GraduationYear afterwards
+    const QStringList fine{"Ліцей №1", "м. Києва", "Ліцеї №1", "м. Києва"};
+    QTest::newRow("four digits") << "2024" << fine << ""
+                                 << ""
+                                 << "24";
+    QTest::newRow("two digits") << "25" << fine << ""
+                                << ""
+                                << "25";
+    QTest::newRow("three digits") << "202" << fine << kBadYear << ""
+                                  << "";
+    QTest::newRow("five digits") << "20245" << fine << kBadYear << ""
+                                 << "";
+    QTest::newRow("no year") << "" << fine << kBadYear << ""
+                             << "";
+    QTest::newRow("grade-9 lines equal")
+        << "2024" << QStringList{"Ліцей", "Ліцей", "Ліцеї", "м. Києва"} << kDuplicate << "edSchool1_9"
+        << "24";
+    QTest::newRow("grade-11 lines equal")
+        << "2024" << QStringList{"Ліцей", "м. Києва", "Ліцеї", "Ліцеї"} << kDuplicate << "edSchool1_11"
+        << "24";
+    QTest::newRow("empty first line, any second") << "2024" << QStringList{"", "Ліцей", "", "Ліцеї"} << ""
+                                                  << ""
+                                                  << "24";
+    QTest::newRow("letter case differs") << "2024" << QStringList{"Ліцей", "ліцей", "Ліцеї", "ліцеї"} << ""
+                                         << ""
+                                         << "24";
+  }
+  void okChecks() {
+    QFETCH(QString, year);
+    QFETCH(QStringList, names);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(QString, takenYear);
+    QTemporaryDir dir;
+    Window t(dir.path());
+    t.Open();
+    t.panel.dtpDate->setDate(QDate(2024, 6, 28));
+    Retype(t.panel.edGod, year);
+    Retype(t.panel.edSchool1_9, names[0]);
+    Retype(t.panel.edSchool2_9, names[1]);
+    Retype(t.panel.edSchool1_11, names[2]);
+    Retype(t.panel.edSchool2_11, names[3]);
+    Click(t.panel.btnOK);
+
+    QCOMPARE(t.w.IssueDate, QDate(2024, 6, 28));  // taken over before any check
+    QCOMPARE(t.w.GraduationYear, takenYear);
+    if (message.isEmpty()) {
+      QVERIFY(t.dialogs->messages.isEmpty());
+      QVERIFY(!t.panel.isVisible());
+      QVERIFY(!t.w.acSharedData->isChecked());
+      QCOMPARE(t.w.SchoolName9.Line1, names[0]);
+      QCOMPARE(t.w.SchoolName11.Line2, names[3]);
+      const TCommonSettings stored = Stored(dir.path());  // written at OK
+      QCOMPARE(stored.God, takenYear);
+      QCOMPARE(stored.SchoolName9.Line2, names[1]);
+      QCOMPARE(stored.IssueDate, QDate(2024, 6, 28));
+    } else {
+      QCOMPARE(t.dialogs->messages.size(), 1);
+      QCOMPARE(t.dialogs->messages[0].text, message);
+      QCOMPARE(t.dialogs->messages[0].icon, QMessageBox::Critical);
+      QVERIFY(t.panel.isVisible());
+      QVERIFY(t.w.acSharedData->isChecked());
+      QVERIFY(t.w.SchoolName9.IsBlank() && t.w.SchoolName11.IsBlank());  // names not taken
+      QVERIFY(!QFileInfo::exists(CommonSettingsFile(dir.path())));       // nothing written
+      if (!focus.isEmpty()) QCOMPARE(t.w.focusWidget()->objectName(), focus);
+    }
+  }
+
+  void hintsAfterOk_data() {
+    QTest::addColumn<bool>("imported");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("no graduates: the import hint")
+        << false << "Персональну інформацію щодо кожного випускника";
+    QTest::newRow("graduates: preview and printing") << true << "Попередній перегляд у центрі вікна показує";
+  }
+  void hintsAfterOk() {
+    QFETCH(bool, imported);
+    QFETCH(QString, first);
+    QTemporaryDir dir;
+    Window t(dir.path());
+    if (imported) t.w.HandleDroppedFiles({Fixture("core/fixtures/grade9.xlsx")});
+    QCOMPARE(t.w.lbPupils->count() > 0, imported);
+    t.w.ShowHints({QStringLiteral("інше")});
+    t.Open();
+    Click(t.panel.btnOK);
+    const QString hints = t.w.lblHelp1->text();
+    QVERIFY2(hints.startsWith(first), qPrintable(hints));
+    QCOMPARE(hints.contains("\n\nВиведення на принтер здійснюється по одному додатку."), imported);
+  }
+
+  void okStoresAndTheNextStartShowsIt() {
+    QTemporaryDir dir;
+    {
+      Window t(dir.path());
+      t.Open();
+      t.panel.dtpDate->setDate(QDate(2024, 5, 31));
+      Retype(t.panel.edGod, "2024");
+      Retype(t.panel.edSchool1_9, "Ліцей \"Оберіг\"");
+      Retype(t.panel.edSchool2_9, "Київської міської ради^");
+      Retype(t.panel.edSchool1_11, "Ліцеї «Оберіг»");
+      Retype(t.panel.edDirectorShared, "Ґонта Є.Ї.");
+      Click(t.panel.btnOK);
+      QVERIFY(t.dialogs->messages.isEmpty());
+    }
+    Window t(dir.path());
+    QCOMPARE(t.panel.edSchool1_9->text(), QStringLiteral("Ліцей \"Оберіг\""));
+    QCOMPARE(t.panel.edSchool2_9->text(), QStringLiteral("Київської міської ради\""));  // "^" is a quote
+    QCOMPARE(t.panel.edSchool1_11->text(), QStringLiteral("Ліцеї «Оберіг»"));
+    QCOMPARE(t.w.SchoolName9.Line1, QStringLiteral("Ліцей \"Оберіг\""));
+    QCOMPARE(t.panel.edGod->text(), QStringLiteral("2024"));
+    QCOMPARE(t.w.GraduationYear, QStringLiteral("24"));
+    QCOMPARE(t.panel.dtpDate->date(), QDate(2024, 5, 31));
+    QCOMPARE(t.w.IssueDate, QDate(2024, 5, 31));
+    QCOMPARE(t.panel.edDirectorShared->text(), QStringLiteral("Ґонта Є.Ї."));
+    QCOMPARE(t.w.Director, QStringLiteral("Ґонта Є.Ї."));
+  }
+
+  void cancelPutsBackTheStoredNames() {
+    QTemporaryDir dir;
+    TCommonSettings s = TCommonSettings::Defaults();
+    s.SchoolName9.Line1 = QStringLiteral("Гімназія №3");
+    s.SchoolName11.Line1 = QStringLiteral("Гімназії №3");
+    s.Director = QStringLiteral("Петренко");
+    QVERIFY(SaveCommonSettings(dir.path(), s));
+    Window t(dir.path());
+    t.Open();
+    Retype(t.panel.edSchool1_9, "Зовсім інша школа");
+    Retype(t.panel.edSchool1_11, "Зовсім інша школа");
+    Retype(t.panel.edDirectorShared, "Іваненко");
+    Click(t.panel.cbEmergencyDate);
+    Click(t.panel.btnCancel);
+
+    QVERIFY(!t.panel.isVisible());
+    QVERIFY(!t.panel.EmergencyDatePanel->isVisible());
+    QVERIFY(!t.w.acSharedData->isChecked());
+    QCOMPARE(t.panel.edSchool1_9->text(), QStringLiteral("Гімназія №3"));
+    QCOMPARE(t.panel.edSchool1_11->text(), QStringLiteral("Гімназії №3"));
+    QCOMPARE(t.w.SchoolName9.Line1, QStringLiteral("Гімназія №3"));
+    QVERIFY(!t.panel.cbEmergencyDate->isChecked());                          // the stored choice
+    QCOMPARE(t.panel.edDirectorShared->text(), QStringLiteral("Іваненко"));  // kept as shown
+    QVERIFY(t.dialogs->messages.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"common.dat"});
+  }
+
+  // Cancel puts back what OK confirmed, even when the file could not take it.
+  void cancelAfterAnOkThatWasNotStored_data() {
+    QTest::addColumn<bool>("dataFolder");
+    QTest::newRow("no data folder") << false;
+    QTest::newRow("the save failed") << true;
+  }
+  void cancelAfterAnOkThatWasNotStored() {
+    QFETCH(bool, dataFolder);
+#ifndef Q_OS_UNIX
+    if (dataFolder) QSKIP("simulated with a POSIX file size limit");
+#else
+    QTemporaryDir dir;
+    Window t(dataFolder ? dir.path() : QString());
+    t.dialogs->messages.clear();  // the start's word about the missing folder
+    t.Open();
+    Retype(t.panel.edSchool1_9, "Ліцей №7");
+    Click(t.panel.cbEmergencyDate);
+    t.panel.edEmergencyDate->setFocus();
+    t.panel.edEmergencyDate->home(false);
+    Type(t.panel.edEmergencyDate, "01062024");
+    {
+      TFileSizeLimit full(256);
+      QVERIFY(full.Active);
+      Click(t.panel.btnOK);
+    }
+    QCOMPARE(t.dialogs->messages.size(), dataFolder ? 1 : 0);
+    QVERIFY(!t.panel.isVisible());
+    t.Open();
+    Retype(t.panel.edSchool1_9, "Інша назва");
+    Click(t.panel.cbEmergencyDate);
+    Click(t.panel.btnCancel);
+    QCOMPARE(t.panel.edSchool1_9->text(), QStringLiteral("Ліцей №7"));
+    QCOMPARE(t.w.SchoolName9.Line1, QStringLiteral("Ліцей №7"));
+    QVERIFY(t.panel.cbEmergencyDate->isChecked());
+#endif
+  }
+
+  void yearTakesDigitsOnly() {
+    QTemporaryDir dir;
+    Window t(dir.path());
+    t.Open();
+    Retype(t.panel.edGod, "2a0 2-4.");
+    QCOMPARE(t.panel.edGod->text(), QStringLiteral("2024"));
+    QTest::keyClick(t.panel.edGod, Qt::Key_Backspace);
+    QCOMPARE(t.panel.edGod->text(), QStringLiteral("202"));
+    QTest::keyClick(t.panel.edGod, Qt::Key_Left);
+    QTest::keyClick(t.panel.edGod, Qt::Key_Delete);
+    QCOMPARE(t.panel.edGod->text(), QStringLiteral("20"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("19x5"));
+    QTest::keyClick(t.panel.edGod, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(t.panel.edGod->text(), QStringLiteral("20"));
+  }
+
+  void pickedDateProposesItsYear() {
+    QTemporaryDir dir;
+    Window t(dir.path());
+    t.Open();
+    t.panel.dtpDate->setFocus();
+    t.panel.dtpDate->setDate(QDate(2025, 6, 30));
+    QCOMPARE(t.panel.edGod->text(), QStringLiteral("2025"));
+    Retype(t.panel.edGod, "2024");  // the user may still type another year
+    Click(t.panel.btnOK);
+    QCOMPARE(t.w.GraduationYear, QStringLiteral("24"));
+    QCOMPARE(t.w.IssueDate, QDate(2025, 6, 30));
+  }
+
+  void typedDateOfIssue_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("taken");  // invalid: refused
+    QTest::newRow("a real date") << "30062026" << QDate(2026, 6, 30);
+    QTest::newRow("no such day") << "31022023" << QDate();
+    QTest::newRow("incomplete") << "3006" << QDate();
+  }
+  void typedDateOfIssue() {
+    QFETCH(QString, keys);
+    QFETCH(QDate, taken);
+    QTemporaryDir dir;
+    {
+      Window t(dir.path());
+      const QDate before = t.w.IssueDate;
+      t.Open();
+      Click(t.panel.cbEmergencyDate);
+      t.panel.edEmergencyDate->setFocus();
+      t.panel.edEmergencyDate->home(false);
+      Type(t.panel.edEmergencyDate, keys);
+      Click(t.panel.btnOK);
+      if (taken.isValid()) {
+        QCOMPARE(t.panel.edEmergencyDate->text(), taken.toString("dd.MM.yyyy"));
+        QCOMPARE(t.panel.edGod->text(), QString::number(taken.year()));  // the year part follows
+        QVERIFY(t.dialogs->messages.isEmpty());
+        QCOMPARE(t.w.IssueDate, taken);
+        QCOMPARE(t.w.GraduationYear, QString::number(taken.year()).mid(2));
+        QVERIFY(!t.panel.EmergencyDatePanel->isVisible());
+      } else {
+        QCOMPARE(t.dialogs->messages.size(), 1);
+        QVERIFY(t.dialogs->messages[0].text.contains(t.panel.EmergencyDateText()));
+        QCOMPARE(t.w.IssueDate, before);  // nothing taken over
+        QVERIFY(t.panel.isVisible());
+        return;
+      }
+    }
+    // The next start shows the stored date in the typed field, the picker out of use.
+    Window t(dir.path());
+    QVERIFY(t.panel.cbEmergencyDate->isChecked());
+    QVERIFY(!t.panel.dtpDate->isEnabled());
+    QCOMPARE(t.panel.edEmergencyDate->text(), taken.toString("dd.MM.yyyy"));
+    QCOMPARE(t.w.IssueDate, taken);
+  }
+
+  void extraLines() {
+    QTemporaryDir dir;
+    {
+      Window t(dir.path());
+      t.Open();
+      QVERIFY(!t.panel.edDopSchTop_9->isVisible());
+      Click(t.panel.btnDopSchTop_9);
+      QVERIFY(t.panel.edDopSchTop_9->isVisible());
+      QCOMPARE(t.w.focusWidget(), t.panel.edDopSchTop_9);
+      Type(t.panel.edDopSchTop_9, "Управління освіти");
+      Click(t.panel.btnDopSchTop_9);  // hidden again, text kept
+      QVERIFY(!t.panel.edDopSchTop_9->isVisible());
+      Click(t.panel.btnOK);
+      QVERIFY(t.dialogs->messages.isEmpty());
+      QCOMPARE(t.w.SchoolName9.LineTop, QStringLiteral("Управління освіти"));  // stored and printed
+    }
+    Window t(dir.path());
+    t.Open();
+    QVERIFY(t.panel.edDopSchTop_9->isVisible());  // it holds text
+    QVERIFY(!t.panel.edDopSchDown_9->isVisible());
+    QVERIFY(!t.panel.edDopSchTop_11->isVisible());
+  }
+
+  void headOfSchoolNeedsNoOk() {
+    QTemporaryDir dir;
+    Window t(dir.path());
+    t.Open();
+    Retype(t.panel.edDirectorShared, "Коваль О.М.");
+    QCOMPARE(t.w.Director, QStringLiteral("Коваль О.М."));
+  }
+
+  void liveRedrawOfANameLine_data() {
+    QTest::addColumn<bool>("grade11");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("grade 9 shown, grade-9 first line") << false << "edSchool1_9" << true;
+    QTest::newRow("grade 9 shown, grade-9 top line") << false << "edDopSchTop_9" << true;
+    QTest::newRow("grade 9 shown, grade-11 line") << false << "edSchool1_11" << false;
+    QTest::newRow("grade 11 shown, grade-11 second line") << true << "edSchool2_11" << true;
+    QTest::newRow("grade 11 shown, grade-9 line") << true << "edSchool2_9" << false;
+  }
+  void liveRedrawOfANameLine() {
+    QFETCH(bool, grade11);
+    QFETCH(QString, field);
+    QFETCH(bool, drawn);
+    QTemporaryDir dir;
+    Window t(dir.path());
+    if (grade11) t.w.acSetClass->trigger();
+    t.Open();
+    const QImage before = t.w.ImgPreview->Image().copy();
+    auto* edit = t.w.findChild<QLineEdit*>(field);
+    if (edit == t.panel.edDopSchTop_9) Click(t.panel.btnDopSchTop_9);
+    edit->setFocus();
+    Type(edit, "ЖЖЖ");
+    QCOMPARE(t.w.ImgPreview->Image() != before, drawn);
+    QCOMPARE(t.w.SchoolName9.IsBlank() && t.w.SchoolName11.IsBlank(), true);  // nothing stored
+    Click(t.panel.btnCancel);
+    QCOMPARE(t.w.ImgPreview->Image(), before);  // the stored (empty) names again
+  }
+
+  void storedValuesReachTheWindowAndComeBack() {
+    QTemporaryDir dir;
+    TCommonSettings s = TCommonSettings::Defaults();
+    s.LastFileName = dir.filePath("Мій макет.blf");
+    s.OldBlank = true;
+    s.Xcorr = 1.5f;
+    s.Ycorr = -0.5f;
+    s.XFact1 = 50.5;
+    s.YFact2 = 119.5;
+    s.Cross2Only = false;
+    s.Fonts.ByTag(fcSchool).SetAttributes("Liberation Sans", 10, false, true);
+    s.AutoCheckUpdate = false;
+    s.AutoNext = false;
+    s.ShowAvg200 = true;
+    s.ShowAvg9 = true;
+    s.ac2RowsAvg = true;
+    s.acShowMedalGenderEnding = false;
+    QVERIFY(SaveCommonSettings(dir.path(), s));
+    {
+      Window t(dir.path());
+      QVERIFY(t.w.cbOldBlank->isChecked());
+      t.w.ToggleClass();
+      QCOMPARE(t.w.CurrentClass, cn11_Old);
+      t.w.ToggleClass();
+      QCOMPARE(t.w.LayoutFileName, s.LastFileName);
+      QVERIFY(t.w.windowTitle().contains("\"Мій макет\""));
+      QCOMPARE(t.w.Target.Xcorr, 1.5f);
+      QCOMPARE(t.w.Fonts.ByTag(fcSchool).Name(), QStringLiteral("Liberation Sans"));
+      QVERIFY(t.w.cbShowAvg200->isChecked() && t.w.cbShowAvg9->isChecked() && !t.w.cbShowAvg12->isChecked());
+      QVERIFY(!t.w.AutoNext && !t.w.AutoCheckUpdate && !t.w.Cross2Only);
+      QVERIFY(t.w.ac2RowsAvg->isChecked());
+      QVERIFY(t.w.acShowDpaFreeGenderEnding->isChecked());
+      QVERIFY(!t.w.acShowMedalGenderEnding->isChecked());
+      t.w.acShowDpaFreeGenderEnding->trigger();  // the user unticks it in the page's menu
+      // The file goes away under the window; shutdown writes everything back.
+      QFile::remove(CommonSettingsFile(dir.path()));
+    }
+    const TCommonSettings back = Stored(dir.path());
+    QCOMPARE(back.LastFileName, s.LastFileName);
+    QCOMPARE(back.OldBlank, true);
+    QCOMPARE(back.Xcorr, 1.5f);
+    QCOMPARE(back.Ycorr, -0.5f);
+    QCOMPARE(back.XFact1, 50.5);
+    QCOMPARE(back.YFact2, 119.5);
+    QCOMPARE(back.Cross2Only, false);
+    QCOMPARE(back.Fonts.ByTag(fcSchool).Name(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(back.Fonts.ByTag(fcSchool).italic(), true);
+    QCOMPARE(back.AutoCheckUpdate, false);
+    QCOMPARE(back.AutoNext, false);
+    QCOMPARE(back.ShowAvg200, true);
+    QCOMPARE(back.ShowAvg9, true);
+    QCOMPARE(back.ShowAvg12, false);
+    QCOMPARE(back.ac2RowsAvg, true);
+    QCOMPARE(back.acShowDpaFreeGenderEnding, false);
+    QCOMPARE(back.acShowMedalGenderEnding, false);
+  }
+
+  void firstStartTakesAnOlderInstallationsFile() {
+    QTemporaryDir dir;
+    const QString older = dir.filePath("program/Mirvalt 2014");
+    QVERIFY(QDir().mkpath(older));
+    TCommonSettings s = TCommonSettings::Defaults();
+    s.SchoolName9.Line1 = QStringLiteral("Гімназія №1");
+    s.God = QStringLiteral("14");
+    QVERIFY(SaveCommonSettings(older, s));
+    Window t(dir.path());
+    QCOMPARE(t.panel.edSchool1_9->text(), QStringLiteral("Гімназія №1"));
+    QCOMPARE(t.panel.edGod->text(), QStringLiteral("2014"));
+    QVERIFY(QFileInfo::exists(CommonSettingsFile(dir.path())));
+    QVERIFY(!QFileInfo::exists(CommonSettingsFile(older)));
+  }
+
+  void aWindowThatNeverStartedDoesNotOverwriteTheFile() {
+    QTemporaryDir dir;
+    TCommonSettings s = TCommonSettings::Defaults();
+    s.SchoolName9.Line1 = QStringLiteral("Ліцей");
+    QVERIFY(SaveCommonSettings(dir.path(), s));
+    const QByteArray before = ReadAll(CommonSettingsFile(dir.path()));
+    { Window t(dir.path(), false); }
+    QCOMPARE(ReadAll(CommonSettingsFile(dir.path())), before);
+  }
+
+  void withoutADataFolderNothingIsSaved() {
+    Window t{QString()};
+    QCOMPARE(t.dialogs->messages.size(), 1);  // said once at the start
+    QVERIFY(!t.w.SaveCommonSettings());
+    QCOMPARE(t.dialogs->messages.size(), 1);
+  }
+
+  void failedSaveAtOkSaysSoOnceAndKeepsThePreviousFile() {
+#ifndef Q_OS_UNIX
+    QSKIP("simulated with a POSIX file size limit");
+#else
+    QTemporaryDir dir;
+    TCommonSettings s = TCommonSettings::Defaults();
+    s.SchoolName9.Line1 = QStringLiteral("Ліцей");
+    QVERIFY(SaveCommonSettings(dir.path(), s));
+    const QByteArray before = ReadAll(CommonSettingsFile(dir.path()));
+    Window t(dir.path());
+    t.Open();
+    Retype(t.panel.edSchool1_9, QString(3000, QChar(u'Ж')));
+
+    {
+      TFileSizeLimit full(512);
+      QVERIFY(full.Active);
+      Click(t.panel.btnOK);
+    }
+
+    QCOMPARE(t.dialogs->messages.size(), 1);
+    QVERIFY(t.dialogs->messages[0].text.startsWith("Не вдалося зберегти налаштування програми"));
+    QVERIFY(t.dialogs->messages[0].text.contains(CommonSettingsFile(dir.path())));
+    QCOMPARE(t.dialogs->messages[0].icon, QMessageBox::Critical);
+    QCOMPARE(ReadAll(CommonSettingsFile(dir.path())), before);
+    QCOMPARE(Stored(dir.path()).SchoolName9.Line1, QStringLiteral("Ліцей"));
+    QCOMPARE(t.w.SchoolName9.Line1.size(), 3000);  // in force for this run
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"common.dat"});
+#endif
+  }
+};
+
+QTEST_MAIN(TstSharedData)
+#include "tst_shareddata.moc"
