@@ -31,8 +31,8 @@ TComposeInput Graduate(const TMainF& w) {
   p.RegNum = QStringLiteral("117");
   for (int i = 0; i < 24; ++i) p.Marks << QString::number(i % 12 + 1);
   p.SubjCount = 24;
-  p.DPA = {QStringLiteral("12"), QStringLiteral("зв"), QStringLiteral("10"), QStringLiteral("11"),
-           QStringLiteral("9"), QStringLiteral("8")};
+  p.DPA = {QStringLiteral("12"), QStringLiteral("зв"), QStringLiteral("10"),
+           QStringLiteral("11"), QStringLiteral("9"),  QStringLiteral("8")};
   p.bDpaWasEmpty = false;
   p.Average12 = QStringLiteral("10,45");
   p.Average200 = QStringLiteral("181,25");
@@ -45,8 +45,8 @@ TComposeInput Graduate(const TMainF& w) {
   in.MarkWords = BuildMarkWords();
   in.MonthNames = BuildMonthNames();
   in.CurrentClass = cn11;
-  in.SchoolName11 = {QStringLiteral("Київській гімназії"), QStringLiteral("№ 1 імені Лесі Українки"), QString(),
-                     QStringLiteral("Печерського району")};
+  in.SchoolName11 = {QStringLiteral("Київській гімназії"), QStringLiteral("№ 1 імені Лесі Українки"),
+                     QString(), QStringLiteral("Печерського району")};
   in.GraduationYear = QStringLiteral("23");
   in.IssueDate = QDate(2023, 6, 30);
   in.Director = QStringLiteral("Коваленко О. П.");

@@ -44,7 +44,8 @@ class TBackComposer {
   void IssueDate() {
     // A date that never was set has no day or month to print.
     if (!In.IssueDate.isValid()) return;
-    T.TextOutLineCenter(L.GetLineGeom(DayLine), QStringLiteral("%1").arg(In.IssueDate.day(), 2, 10, QLatin1Char('0')));
+    T.TextOutLineCenter(L.GetLineGeom(DayLine),
+                        QStringLiteral("%1").arg(In.IssueDate.day(), 2, 10, QLatin1Char('0')));
     T.TextOutLineCenter(L.GetLineGeom(MonthLine), In.MonthNames.value(In.IssueDate.month()));
     // The blank prints "20" before it and "р." after it.
     TextAt(YearLine, 1, QStringLiteral("%1").arg(In.IssueDate.year() % 100, 2, 10, QLatin1Char('0')));
@@ -71,7 +72,8 @@ class TBackComposer {
   void Awards11(const TPupil& p) {
     TextAt(ZaLine, 1, p.Get);
     // Completes "навчанні нагороджен".
-    if (!p.Medal.isEmpty() && In.acShowMedalGenderEnding) TextAt(MedalluGenderLine, 1, Gendered(p, u"а", u"ий"));
+    if (!p.Medal.isEmpty() && In.acShowMedalGenderEnding)
+      TextAt(MedalluGenderLine, 1, Gendered(p, u"а", u"ий"));
     T.TextOutLineCenter(L.GetLineGeom(MedalluLine), p.Medal);
     if (!p.Award.isEmpty()) AwardSubjects(p, Award11Line, DopAward11Line, Back11LowerGenderLine);
   }

@@ -42,7 +42,7 @@ struct TComposeInput {
   TSchoolName SchoolName11;  // locative: grade 11
   QString GraduationYear;    // two digits
   QDate IssueDate;
-  QString Director;          // head of the school
+  QString Director;  // head of the school
 
   // Options of the page
   bool mAllowDopBottomRow = false;  // one more row at the bottom of the left page

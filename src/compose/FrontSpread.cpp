@@ -85,9 +85,9 @@ void TFrontComposer::FullName() {
   T.SelectFont((*In.Fonts)[fcFIO]);
   QString fio = P.FIO;
   // A two-word surname is typed with "_" between its words, so the first space ends it.
-  T.TextOutNameCenter(ReplaceAll(TakeBefore(QStringLiteral(" "), fio, false), QStringLiteral("_"),
-                                 QStringLiteral(" ")),
-                      L.Y(Fio1Line));
+  T.TextOutNameCenter(
+      ReplaceAll(TakeBefore(QStringLiteral(" "), fio, false), QStringLiteral("_"), QStringLiteral(" ")),
+      L.Y(Fio1Line));
   T.TextOutNameCenter(TakeAfter(QStringLiteral(" "), fio), L.Y(Fio2Line));
   // Completes "закінчи" / "здобу" printed on the blank.
   T.SelectFont((*In.Fonts)[fcSchool]);
@@ -138,7 +138,8 @@ void TFrontComposer::Dpa() {
   Res.PreviewHint = P.bDpaWasEmpty ? DpaEntryHint() : QString();
 
   // Completes "Пройш" printed on the blank.
-  if (Res.DpaState == dsMark || In.acShowDpaFreeGenderEnding) TextAt(RightGenderLine, 1, Gendered(u"ла", u"ов"));
+  if (Res.DpaState == dsMark || In.acShowDpaFreeGenderEnding)
+    TextAt(RightGenderLine, 1, Gendered(u"ла", u"ов"));
 }
 
 int TFrontComposer::DrawParts(const QString& text) {
@@ -241,8 +242,7 @@ void TFrontComposer::Average() {
   const QString text200 = FormatAverage(avg200, 5, locale);
   if (In.ac2RowsAvg) {
     const float pitch =
-        FDpaComposed ? FDpaPitch
-                     : static_cast<float>((L.Y(RightLastLine) - L.Y(RightFirstSubjLine)) / 11.0);
+        FDpaComposed ? FDpaPitch : static_cast<float>((L.Y(RightLastLine) - L.Y(RightFirstSubjLine)) / 11.0);
     const double above = y - pitch;
     T.TextOutMM(labelX, QStringLiteral("Середній бал свідоцтва "), above);
     T.TextOutMM(valueX, QStringLiteral("– ") + text12, above);
@@ -269,7 +269,8 @@ std::optional<TSchoolDopMarkers> DrawSchoolAndYear(TPageTarget& target, const TC
   target.TextOutNameCenter(name.Line2, l.Y(School2Line));
   target.TextOutMM(l.X(SchoolTopDopLine), name.LineTop, l.Y(SchoolTopDopLine));
   target.TextOutMM(l.X(SchoolLowDopLine), name.LineDown, l.Y(SchoolLowDopLine));
-  return TSchoolDopMarkers{!name.LineTop.isEmpty() && in.BlankShown, !name.LineDown.isEmpty() && in.BlankShown};
+  return TSchoolDopMarkers{!name.LineTop.isEmpty() && in.BlankShown,
+                           !name.LineDown.isEmpty() && in.BlankShown};
 }
 
 TFrontResult ComposeFrontSpread(TPageTarget& target, const TComposeInput& in) {
@@ -306,7 +307,8 @@ QString FormatAverage(double value, int significantDigits, const QLocale& locale
   // Keep the digits down to the tenths, and no more significant ones than asked for.
   const int keep = std::min(significantDigits, exponent + 2);
   int64_t kept = 0;
-  for (int i = 0; i < keep; ++i) kept = kept * 10 + (i < static_cast<int>(digits.size()) ? digits[i] - '0' : 0);
+  for (int i = 0; i < keep; ++i)
+    kept = kept * 10 + (i < static_cast<int>(digits.size()) ? digits[i] - '0' : 0);
   const char next = keep >= 0 && keep < static_cast<int>(digits.size()) ? digits[keep] : '0';
   if (next >= '5') ++kept;
   // kept counts units of 10^(exponent - keep + 1); in tenths that is a factor 10^(exponent - keep + 2).

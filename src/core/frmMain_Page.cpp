@@ -32,12 +32,13 @@ QAction* NewOption(QObject* owner, const char* name, const QString& caption, boo
 }  // namespace
 
 void TMainF::CreatePageCommands() {
-  acShowDpaFreeGenderEnding = NewOption(this, "acShowDpaFreeGenderEnding",
-                                        QStringLiteral("Друкувати закінчення за статтю, коли звільнено від ДПА"), true);
+  acShowDpaFreeGenderEnding =
+      NewOption(this, "acShowDpaFreeGenderEnding",
+                QStringLiteral("Друкувати закінчення за статтю, коли звільнено від ДПА"), true);
   ac2RowsAvg = NewOption(this, "ac2RowsAvg", QStringLiteral("Середній бал у два рядка"), false);
-  acShowMedalGenderEnding = NewOption(
-      this, "acShowMedalGenderEnding", QStringLiteral("Друкувати закінчення за статтю, коли є дані про нагородження"),
-      true);
+  acShowMedalGenderEnding =
+      NewOption(this, "acShowMedalGenderEnding",
+                QStringLiteral("Друкувати закінчення за статтю, коли є дані про нагородження"), true);
   MainPopupMenu->addSeparator();
   MainPopupMenu->addAction(acShowDpaFreeGenderEnding);
   MainPopupMenu->addAction(ac2RowsAvg);
@@ -49,11 +50,13 @@ void TMainF::CreatePageCommands() {
   BackPopupMenu->addAction(acShowMedalGenderEnding);
 
   // The settings file keeps the three options; its copies follow the commands.
-  connect(acShowDpaFreeGenderEnding, &QAction::toggled, this, [this](bool on) { OptShowDpaFreeGenderEnding = on; });
+  connect(acShowDpaFreeGenderEnding, &QAction::toggled, this,
+          [this](bool on) { OptShowDpaFreeGenderEnding = on; });
   connect(ac2RowsAvg, &QAction::toggled, this, [this](bool on) { Opt2RowsAvg = on; });
-  connect(acShowMedalGenderEnding, &QAction::toggled, this, [this](bool on) { OptShowMedalGenderEnding = on; });
-  for (QAction* option : {mAllowDopBottomRow, mAllowDopTopRow, acShowDpaFreeGenderEnding, ac2RowsAvg,
-                          acShowMedalGenderEnding})
+  connect(acShowMedalGenderEnding, &QAction::toggled, this,
+          [this](bool on) { OptShowMedalGenderEnding = on; });
+  for (QAction* option :
+       {mAllowDopBottomRow, mAllowDopTopRow, acShowDpaFreeGenderEnding, ac2RowsAvg, acShowMedalGenderEnding})
     connect(option, &QAction::triggered, this, &TMainF::DrawPage);
 
   // The settings load sets the boxes before the page exists: no redraw until the start is done.
@@ -109,7 +112,8 @@ TPartialPrint TMainF::PartialPrintOptions() const {
   };
   TPartialPrint options;
   for (const auto& [name, field] : kOptions)
-    if (const QAction* action = findChild<QAction*>(QLatin1String(name))) options.*field = action->isChecked();
+    if (const QAction* action = findChild<QAction*>(QLatin1String(name)))
+      options.*field = action->isChecked();
   return options;
 }
 
@@ -157,7 +161,8 @@ void TMainF::ComposeCurrentSide(TPageTarget& target) {
   const TFrontResult result = ComposeFrontSpread(target, in);
   DpaState = result.DpaState;
   if (!preview) return;
-  if (result.SchoolDopMarkers) SetSchoolDopMarkersVisible(result.SchoolDopMarkers->Top, result.SchoolDopMarkers->Low);
+  if (result.SchoolDopMarkers)
+    SetSchoolDopMarkersVisible(result.SchoolDopMarkers->Top, result.SchoolDopMarkers->Low);
   if (result.PreviewHint) ImgPreview->setToolTip(*result.PreviewHint);
 }
 

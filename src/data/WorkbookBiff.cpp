@@ -128,7 +128,9 @@ bool ReadBiffBook(const QByteArray& stream, TBiffBook* book) {
       case RecEof:
         return true;
       case RecBoundSheet:
-        if (d.size() >= 6 && book->sheets.size() < MaxListed) book->sheets.append({U32(d, 0), quint8(d[5])});
+        // Too short to hold its name: FreeXL would still list it, from stale bytes.
+        if (d.size() < (book->biff8 ? 8 : 7) || book->sheets.size() >= MaxListed) return false;
+        book->sheets.append({U32(d, 0), quint8(d[5])});
         break;
       case RecWindow1:
         if (!windowSeen && d.size() >= 12) book->activeTab = U16(d, 10);

@@ -1,7 +1,9 @@
 #include "TestKit.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 QString Fixture(const QString& relative) {
   return QStringLiteral(MIRVALT_TESTS_DIR "/") + relative;
@@ -9,5 +11,15 @@ QString Fixture(const QString& relative) {
 
 void UseUkrainianTestEnvironment() {
   QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+  // Each test process gets a home of its own, so the settings a window saves at shutdown
+  // never reach another test program running beside it, nor the user's real folders.
+  static QTemporaryDir home;
+  if (home.isValid()) qputenv("HOME", QFile::encodeName(home.path()));
   QStandardPaths::setTestModeEnabled(true);
+}
+
+void ForgetSavedSettings() {
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  for (const QString& base : {config, data}) QDir(base + QStringLiteral("/Mirvalt")).removeRecursively();
 }

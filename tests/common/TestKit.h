@@ -7,3 +7,7 @@ QString Fixture(const QString& relative);
 // Puts the process in the Ukrainian locale and QStandardPaths test mode, as the program
 // behaves on a school computer; call first in initTestCase().
 void UseUkrainianTestEnvironment();
+
+// Removes what earlier windows of this test program saved, so the next window starts with
+// the defaults; call from init() in tests that show windows.
+void ForgetSavedSettings();

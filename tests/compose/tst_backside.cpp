@@ -94,7 +94,7 @@ class TstBackSide : public QObject {
     TBack b;
     b.Compose();
     QCOMPARE(b.Dev.Rec.strings(), (QStringList{QStringLiteral("Коваленко О. П."), QStringLiteral("30"),
-                                           QStringLiteral("червня"), QStringLiteral("23")}));
+                                               QStringLiteral("червня"), QStringLiteral("23")}));
     QCOMPARE(b.TextAt(b.X(Director9Line, 1), b.Y(Director9Line)), b.In.Director);
     for (const TDrawnText& t : b.Dev.Rec.texts) QVERIFY2(b.InFont(t, fcBackSide), qPrintable(t.text));
     QVERIFY(!b.Result.DopAwardMarker.has_value());
@@ -105,10 +105,10 @@ class TstBackSide : public QObject {
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("year");
-    QTest::newRow("1 September 2023") << QDate(2023, 9, 1) << QStringLiteral("01") << QStringLiteral("вересня")
-                                      << QStringLiteral("23");
-    QTest::newRow("31 December 2009") << QDate(2009, 12, 31) << QStringLiteral("31") << QStringLiteral("грудня")
-                                      << QStringLiteral("09");
+    QTest::newRow("1 September 2023")
+        << QDate(2023, 9, 1) << QStringLiteral("01") << QStringLiteral("вересня") << QStringLiteral("23");
+    QTest::newRow("31 December 2009")
+        << QDate(2009, 12, 31) << QStringLiteral("31") << QStringLiteral("грудня") << QStringLiteral("09");
     QTest::newRow("15 January 2100") << QDate(2100, 1, 15) << QStringLiteral("15") << QStringLiteral("січня")
                                      << QStringLiteral("00");
   }
@@ -131,12 +131,13 @@ class TstBackSide : public QObject {
     QTest::addColumn<QStringList>("facults");
     QTest::addColumn<bool>("female");
     QTest::addColumn<QString>("ending");
-    QTest::newRow("five, female") << QStringList{"Основи програмування", "Астрономія", "Логіка", "Креслення", "Етика"}
+    QTest::newRow("five, female") << QStringList{"Основи програмування", "Астрономія", "Логіка", "Креслення",
+                                                 "Етика"}
                                   << true << QStringLiteral("ла");
     QTest::newRow("gaps, male") << QStringList{"Основи програмування", "", "Логіка", "", "Етика"} << false
                                 << QStringLiteral("в");
-    QTest::newRow("the first empty decides: no ending") << QStringList{"", "Астрономія", "", "", ""} << true
-                                                        << QString();
+    QTest::newRow("the first empty decides: no ending")
+        << QStringList{"", "Астрономія", "", "", ""} << true << QString();
   }
 
   void electives() {
@@ -159,7 +160,8 @@ class TstBackSide : public QObject {
     }
     QCOMPARE(b.TextAt(b.X(BackTopGenderLine, 1), b.Y(BackTopGenderLine)), ending);
     if (!ending.isEmpty())
-      QVERIFY(b.InFont(*TextAtPoint(b.Dev.Rec, b.X(BackTopGenderLine, 1), b.Y(BackTopGenderLine)), fcBackSide));
+      QVERIFY(
+          b.InFont(*TextAtPoint(b.Dev.Rec, b.X(BackTopGenderLine, 1), b.Y(BackTopGenderLine)), fcBackSide));
   }
 
   // Grade 9: the ending of "одержа", the distinction and the honour-certificate subjects.
@@ -171,12 +173,15 @@ class TstBackSide : public QObject {
     QTest::addColumn<QString>("getEnding");
     QTest::addColumn<QString>("awardEnding");
     QTest::newRow("female, two * give three lines")
-        << true << QStringLiteral("свідоцтво з відзнакою") << QStringLiteral("української мови*історії*математики")
-        << QStringList{"української мови", "історії", "математики"} << QStringLiteral("ла") << QStringLiteral("а");
+        << true << QStringLiteral("свідоцтво з відзнакою")
+        << QStringLiteral("української мови*історії*математики")
+        << QStringList{"української мови", "історії", "математики"} << QStringLiteral("ла")
+        << QStringLiteral("а");
     QTest::newRow("male, one line") << false << QStringLiteral("свідоцтво з відзнакою")
-                                    << QStringLiteral("фізики") << QStringList{"фізики"} << QStringLiteral("в")
-                                    << QStringLiteral("ий");
-    QTest::newRow("nothing earned") << false << QString() << QString() << QStringList{} << QString() << QString();
+                                    << QStringLiteral("фізики") << QStringList{"фізики"}
+                                    << QStringLiteral("в") << QStringLiteral("ий");
+    QTest::newRow("nothing earned") << false << QString() << QString() << QStringList{} << QString()
+                                    << QString();
   }
 
   void awardsGrade9() {
@@ -207,7 +212,8 @@ class TstBackSide : public QObject {
     }
     QCOMPARE(b.TextAt(b.X(Back9LowerGenderLine, 1), b.Y(Back9LowerGenderLine)), awardEnding);
     if (!awardEnding.isEmpty()) {
-      QVERIFY(b.InFont(*TextAtPoint(b.Dev.Rec, b.X(Back9LowerGenderLine, 1), b.Y(Back9LowerGenderLine)), fcAwardSubj));
+      QVERIFY(b.InFont(*TextAtPoint(b.Dev.Rec, b.X(Back9LowerGenderLine, 1), b.Y(Back9LowerGenderLine)),
+                       fcAwardSubj));
       QVERIFY(b.Result.DopAwardMarker.has_value());
       QCOMPARE(b.Result.DopAwardMarker->Line, DopAwardLine);
       QCOMPARE(b.Result.DopAwardMarker->Visible, lines.size() > 1);
@@ -226,12 +232,15 @@ class TstBackSide : public QObject {
     QTest::addColumn<QString>("medal");
     QTest::addColumn<bool>("medalEnding");
     QTest::addColumn<QString>("expectedEnding");
-    QTest::newRow("medal, female") << cn11 << true << QStringLiteral("золотою") << true << QStringLiteral("а");
-    QTest::newRow("medal, male") << cn11 << false << QStringLiteral("срібною") << true << QStringLiteral("ий");
-    QTest::newRow("medal, ending switched off") << cn11 << true << QStringLiteral("золотою") << false << QString();
+    QTest::newRow("medal, female") << cn11 << true << QStringLiteral("золотою") << true
+                                   << QStringLiteral("а");
+    QTest::newRow("medal, male") << cn11 << false << QStringLiteral("срібною") << true
+                                 << QStringLiteral("ий");
+    QTest::newRow("medal, ending switched off")
+        << cn11 << true << QStringLiteral("золотою") << false << QString();
     QTest::newRow("no medal: no ending") << cn11 << false << QString() << true << QString();
-    QTest::newRow("old blank uses the grade-11 lines") << cn11_Old << true << QStringLiteral("золотою") << true
-                                                       << QStringLiteral("а");
+    QTest::newRow("old blank uses the grade-11 lines")
+        << cn11_Old << true << QStringLiteral("золотою") << true << QStringLiteral("а");
   }
 
   void awardsGrade11() {
@@ -259,7 +268,8 @@ class TstBackSide : public QObject {
     // Award lines from Award11Line, continued at DopAward11Line one step lower.
     const double step = b.Layout.Y(DopAward11Line) - b.Layout.Y(Award11Line);
     QCOMPARE(b.TextAt(b.X(Award11Line, 1), b.Y(Award11Line)), QStringLiteral("української мови"));
-    QCOMPARE(b.TextAt(b.X(DopAward11Line, 1), b.Y(b.Layout.Y(Award11Line) + step)), QStringLiteral("історії України"));
+    QCOMPARE(b.TextAt(b.X(DopAward11Line, 1), b.Y(b.Layout.Y(Award11Line) + step)),
+             QStringLiteral("історії України"));
     QCOMPARE(b.TextAt(b.X(Back11LowerGenderLine, 1), b.Y(Back11LowerGenderLine)),
              female ? QStringLiteral("а") : QStringLiteral("ий"));
     QVERIFY(b.Result.DopAwardMarker.has_value());
@@ -295,9 +305,19 @@ class TstBackSide : public QObject {
     p.Award = QStringLiteral("української мови*історії");
     b.In.Pupil = p;
     b.Compose();
-    const QStringList all{"Основи програмування", "Етика", "особливі", "ий", "української мови", "історії",
-                          "Коваленко О. П.", "30", "червня", "23", "117"};
-    for (const QString& text : all) QVERIFY2(bool(FindText(b.Dev.Rec, text)) != missing.contains(text), qPrintable(text));
+    const QStringList all{"Основи програмування",
+                          "Етика",
+                          "особливі",
+                          "ий",
+                          "української мови",
+                          "історії",
+                          "Коваленко О. П.",
+                          "30",
+                          "червня",
+                          "23",
+                          "117"};
+    for (const QString& text : all)
+      QVERIFY2(bool(FindText(b.Dev.Rec, text)) != missing.contains(text), qPrintable(text));
     QCOMPARE(b.Result.DopAwardMarker.has_value(), option != 1);
     // The endings go with their groups.
     QCOMPARE(bool(TextAtPoint(b.Dev.Rec, b.X(BackTopGenderLine, 1), b.Y(BackTopGenderLine))), option != 0);
@@ -316,48 +336,17 @@ class TstBackSide : public QObject {
     b.Compose();
 
     QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpBlankPrinter(printer, dir.filePath(QStringLiteral("back.pdf")));
-    TPageTarget prn = PrinterTargetFor(printer);
-    TRecordingDevice printed(printer.resolution());
-    RecordOn(printed, [&](QPainter& painter) {
-      prn.SetPainter(&painter);
-      ComposeBackSide(prn, b.In);
-    });
-    {
-      QPainter painter(&printer);
-      prn.SetPainter(&painter);
-      ComposeBackSide(prn, b.In);
-    }
-    prn.SetPainter(nullptr);
-
-    const QList<TTextMm> onScreen = InMillimetres(b.Dev.Rec, b.Target);
-    const QList<TTextMm> onPaper = InMillimetres(printed.Rec, prn);
-    QCOMPARE(onPaper.size(), onScreen.size());
-    QVERIFY(onPaper.size() >= 15);
-    const double screenPx = 1.0 / b.Target.PixPerMM;
-    const double printerPx = 25.4 / printer.resolution();
-    const QStringList centred{QStringLiteral("01"), QStringLiteral("вересня"), p.Medal};
-    for (int i = 0; i < onPaper.size(); ++i) {
-      const TTextMm& s = onScreen[i];
-      const TTextMm& pr = onPaper[i];
-      QCOMPARE(pr.Text, s.Text);
-      QCOMPARE(pr.Font.italic(), s.Font.italic());
-      QCOMPARE(b.Target.PreviewPixelSize(pr.Font.pointSizeF()), s.Font.pixelSize());
-      const bool isCentred = centred.contains(s.Text);
-      const double dx = isCentred ? pr.Centre - s.Centre : pr.Left - s.Left;
-      QVERIFY2(qAbs(dx) <= (isCentred ? 1.0 : 0.5) * screenPx + printerPx, qPrintable(s.Text));
-      QVERIFY2(qAbs(pr.Bottom - s.Bottom) <= 0.5 * screenPx + printerPx, qPrintable(s.Text));
-    }
-    const std::optional<QList<TPdfWord>> words = PdfWords(dir.filePath(QStringLiteral("back.pdf")));
-    if (!words) QSKIP("pdftotext is not installed");
-    for (const TTextMm& pr : onPaper) {
-      const QString first = pr.Text.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
-      bool found = false;
-      for (const TPdfWord& w : *words)
-        found = found || (w.Text == first && qAbs(w.XMin - pr.Left) <= printerPx && qAbs(w.YMax - pr.Bottom) <= printerPx);
-      QVERIFY2(found, qPrintable(pr.Text));
-    }
+    const TTwoTargets both =
+        ComposeOnTwoTargets(b.Dev.Rec, b.Target, dir.filePath(QStringLiteral("back.pdf")),
+                            [&](TPageTarget& printer) { ComposeBackSide(printer, b.In); });
+    QCOMPARE(both.PaperMm, QSizeF(210, 148));
+    QVERIFY(both.OnPaper.size() >= 15);
+    const QStringList apart =
+        Disagreements(both, {QStringLiteral("01"), QStringLiteral("вересня"), p.Medal}, b.Target);
+    QVERIFY2(apart.isEmpty(), qPrintable(apart.join(QLatin1Char('\n'))));
+    if (!both.Pdf) QSKIP("pdftotext is not installed");
+    const QStringList missing = MissingFromPdf(both);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
   }
 };
 

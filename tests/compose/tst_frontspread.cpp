@@ -151,9 +151,9 @@ class TstFrontSpread : public QObject {
         << s14.mid(0, 13) << CycledMarks(13) << false << true
         << (QStringList{QStringLiteral("Предмет 12@L11"), QStringLiteral("Предмет 13@R-1")});
 
-    QTest::newRow("both free places") << s14 << CycledMarks(14) << true << true
-                                      << (QStringList{QStringLiteral("Предмет 13@L12"),
-                                                      QStringLiteral("Предмет 14@R-1")});
+    QTest::newRow("both free places")
+        << s14 << CycledMarks(14) << true << true
+        << (QStringList{QStringLiteral("Предмет 13@L12"), QStringLiteral("Предмет 14@R-1")});
 
     const QStringList s30 = Numbered(QStringLiteral("Предмет %1"), 30);
     QTest::newRow("more than 24 marks run on downward at the right page's pitch")
@@ -162,9 +162,9 @@ class TstFrontSpread : public QObject {
                         QStringLiteral("Предмет 24@R11"), QStringLiteral("Предмет 25@R12"),
                         QStringLiteral("Предмет 30@R17")});
 
-    QTest::newRow("no mark at all: no rows") << s14.mid(0, 3) << QStringList(3, QString()) << false << false
-                                             << (QStringList{QStringLiteral("!Предмет 1"),
-                                                             QStringLiteral("!Предмет 2")});
+    QTest::newRow("no mark at all: no rows")
+        << s14.mid(0, 3) << QStringList(3, QString()) << false << false
+        << (QStringList{QStringLiteral("!Предмет 1"), QStringLiteral("!Предмет 2")});
   }
 
   void rows() {
@@ -259,22 +259,23 @@ class TstFrontSpread : public QObject {
     QTest::addColumn<QString>("dpaEnding");
 
     QTest::newRow("two-word surname, female, grade 9")
-        << QStringLiteral("Петренко_Коваль Марія Іванівна") << cn9 << true << QStringLiteral("Петренко Коваль")
-        << QStringLiteral("Марія Іванівна") << int(LeftGenderLine9) << QStringLiteral("ла")
-        << QStringLiteral("ла");
+        << QStringLiteral("Петренко_Коваль Марія Іванівна") << cn9 << true
+        << QStringLiteral("Петренко Коваль") << QStringLiteral("Марія Іванівна") << int(LeftGenderLine9)
+        << QStringLiteral("ла") << QStringLiteral("ла");
     QTest::newRow("male, grade 11") << QStringLiteral("Іваненко Петро Петрович") << cn11 << false
                                     << QStringLiteral("Іваненко") << QStringLiteral("Петро Петрович")
                                     << int(LeftGenderLine11) << QStringLiteral("в") << QStringLiteral("ов");
     QTest::newRow("old grade-11 blank takes the grade-9 gender line")
         << QStringLiteral("Іваненко Петро Петрович") << cn11_Old << false << QStringLiteral("Іваненко")
-        << QStringLiteral("Петро Петрович") << int(LeftGenderLine9) << QStringLiteral("в") << QStringLiteral("ов");
+        << QStringLiteral("Петро Петрович") << int(LeftGenderLine9) << QStringLiteral("в")
+        << QStringLiteral("ов");
     QTest::newRow("one word: all of it on the first line")
         << QStringLiteral("Іваненко") << cn9 << true << QStringLiteral("Іваненко") << QString()
         << int(LeftGenderLine9) << QStringLiteral("ла") << QStringLiteral("ла");
-    QTest::newRow("_ kept after the first space") << QStringLiteral("Ляшко Анна_Марія Петрівна") << cn9 << true
-                                                  << QStringLiteral("Ляшко") << QStringLiteral("Анна_Марія Петрівна")
-                                                  << int(LeftGenderLine9) << QStringLiteral("ла")
-                                                  << QStringLiteral("ла");
+    QTest::newRow("_ kept after the first space")
+        << QStringLiteral("Ляшко Анна_Марія Петрівна") << cn9 << true << QStringLiteral("Ляшко")
+        << QStringLiteral("Анна_Марія Петрівна") << int(LeftGenderLine9) << QStringLiteral("ла")
+        << QStringLiteral("ла");
   }
 
   void fullName() {
@@ -307,7 +308,8 @@ class TstFrontSpread : public QObject {
     QCOMPARE(first->bottom(), f.Y(Fio1Line));
     QVERIFY(f.InFont(*first, fcFIO));
     if (line2.isEmpty()) {
-      for (const TDrawnText& t : f.Dev.Rec.texts) QVERIFY2(t.bottom() != f.Y(Fio2Line) || t.text.isEmpty(), qPrintable(t.text));
+      for (const TDrawnText& t : f.Dev.Rec.texts)
+        QVERIFY2(t.bottom() != f.Y(Fio2Line) || t.text.isEmpty(), qPrintable(t.text));
     } else {
       const TDrawnText* second = FindText(f.Dev.Rec, line2);
       QVERIFY(second);
@@ -339,9 +341,10 @@ class TstFrontSpread : public QObject {
     QTest::addColumn<bool>("blankShown");
     QTest::addColumn<QString>("expectedLine1");
     QTest::addColumn<int>("yearLine");
-    QTest::newRow("grade 9: accusative name") << cn9 << true << QStringLiteral("Київську гімназію") << int(GodLine9);
-    QTest::newRow("grade 11: locative name") << cn11 << true << QStringLiteral("Київській гімназії")
-                                             << int(GodLine11);
+    QTest::newRow("grade 9: accusative name")
+        << cn9 << true << QStringLiteral("Київську гімназію") << int(GodLine9);
+    QTest::newRow("grade 11: locative name")
+        << cn11 << true << QStringLiteral("Київській гімназії") << int(GodLine11);
     QTest::newRow("old grade-11 blank: accusative name, grade-9 year line")
         << cn11_Old << true << QStringLiteral("Київську гімназію") << int(GodLine9);
     QTest::newRow("blank hidden: the extra-line markers stay hidden")
@@ -406,17 +409,16 @@ class TstFrontSpread : public QObject {
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("ending");
 
-    QTest::newRow("marks from the table") << false << true << true << QStringList{"12", "10"} << true << true
-                                          << dsMark
-                                          << QStringList{"Українська мова@D0", "дванадцять@M0", "Математика@D1",
-                                                         "десять@M1"}
-                                          << QStringLiteral("ла");
+    QTest::newRow("marks from the table")
+        << false << true << true << QStringList{"12", "10"} << true << true << dsMark
+        << QStringList{"Українська мова@D0", "дванадцять@M0", "Математика@D1", "десять@M1"}
+        << QStringLiteral("ла");
     QTest::newRow("table marks print the ending even without the option")
         << false << true << true << QStringList{"12"} << false << false << dsMark
         << QStringList{"дванадцять@M0"} << QStringLiteral("ов");
-    QTest::newRow("exempt, male, ending on") << false << true << true << QStringList{"зв"} << false << true
-                                             << dsExempt << QStringList{"Українська мова@D0", "звільнений@M0"}
-                                             << QStringLiteral("ов");
+    QTest::newRow("exempt, male, ending on")
+        << false << true << true << QStringList{"зв"} << false << true << dsExempt
+        << QStringList{"Українська мова@D0", "звільнений@M0"} << QStringLiteral("ов");
     QTest::newRow("exempt, female, ending off") << false << true << true << QStringList{"зв"} << true << false
                                                 << dsExempt << QStringList{"звільнена@M0"} << QString();
     QTest::newRow("an empty entry leaves no gap")
@@ -426,15 +428,15 @@ class TstFrontSpread : public QObject {
     QTest::newRow("free text runs across the row")
         << false << true << true << QStringList{"Звільнена наказом від 12.05"} << true << true << dsFreeText
         << QStringList{"Звільнена наказом від 12.05@D0", "!Українська мова"} << QStringLiteral("ла");
-    QTest::newRow("free text, ending off") << false << true << true << QStringList{"Звільнений наказом"} << false
-                                           << false << dsFreeText << QStringList{"Звільнений наказом@D0"}
-                                           << QString();
-    QTest::newRow("the last non-empty entry decides") << false << true << true << QStringList{"Причина", "11"}
-                                                      << false << false << dsMark
-                                                      << QStringList{"Причина@D0", "одинадцять@M1"}
-                                                      << QStringLiteral("ов");
+    QTest::newRow("free text, ending off")
+        << false << true << true << QStringList{"Звільнений наказом"} << false << false << dsFreeText
+        << QStringList{"Звільнений наказом@D0"} << QString();
+    QTest::newRow("the last non-empty entry decides")
+        << false << true << true << QStringList{"Причина", "11"} << false << false << dsMark
+        << QStringList{"Причина@D0", "одинадцять@M1"} << QStringLiteral("ов");
     QTest::newRow("nothing in the sheet and nothing typed")
-        << true << true << true << QStringList{} << true << false << dsNotFilled << QStringList{} << QString();
+        << true << true << true << QStringList{} << true << false << dsNotFilled << QStringList{}
+        << QString();
     QTest::newRow("typed lines, split at *, no table lookup")
         << true << true << true << QStringList{"Математика - 12", "", "Історія*України - зв"} << false << true
         << dsTypedLines
@@ -443,9 +445,9 @@ class TstFrontSpread : public QObject {
     QTest::newRow("no final mark at all: DPA marks as raw typed lines")
         << false << true << false << QStringList{"10", "зв"} << true << true << dsTypedLines
         << QStringList{"10@D0", "зв@D1", "!Українська мова", "!десять"} << QStringLiteral("ла");
-    QTest::newRow("a sheet without DPA headings") << false << false << true << QStringList{"11"} << false << true
-                                                  << dsTypedLines << QStringList{"11@D0", "!одинадцять"}
-                                                  << QStringLiteral("ов");
+    QTest::newRow("a sheet without DPA headings")
+        << false << false << true << QStringList{"11"} << false << true << dsTypedLines
+        << QStringList{"11@D0", "!одинадцять"} << QStringLiteral("ов");
   }
 
   void dpa() {
@@ -492,7 +494,8 @@ class TstFrontSpread : public QObject {
     }
     // Nothing at the mark column when a free text runs across.
     if (state == dsFreeText)
-      for (const TDrawnText& t : f.Dev.Rec.texts) QVERIFY2(t.left() != f.X(RightFirstMarkLine, 1), qPrintable(t.text));
+      for (const TDrawnText& t : f.Dev.Rec.texts)
+        QVERIFY2(t.left() != f.X(RightFirstMarkLine, 1), qPrintable(t.text));
 
     QCOMPARE(f.TextAt(f.X(RightGenderLine, 1), f.Y(RightGenderLine)), ending);
     if (!ending.isEmpty())
@@ -530,31 +533,50 @@ class TstFrontSpread : public QObject {
     QTest::addColumn<double>("rowY");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("grade 9") << cn9 << "9" << "10,5" << "" << 2 << 138.0
-                             << QStringList{kAvgLabel + "@A0", "10,5@V0"};
-    QTest::newRow("grade 9, box off") << cn9 << "12 200" << "10,5" << "187,25" << 2 << 138.0
-                                      << QStringList{"!" + kAvgLabel, "!10,5"};
-    QTest::newRow("grade 11, one row") << cn11 << "12 200" << "10,5" << "187,25" << 2 << 138.0
-                                       << QStringList{kAvgLabel + "@A0", "10,5 – 187,3 б.@V0"};
-    QTest::newRow("grade 11, two rows") << cn11 << "12 200 2rows" << "10,5" << "187,25" << 2 << 138.0
-                                        << QStringList{kAvgLabel + " @A-1", "– 10,5@V-1",
-                                                       "Середній бал за 200-бальною шкалою – 187,3@A0"};
-    QTest::newRow("old grade-11 blank, two rows") << cn11_Old << "12 200 2rows" << "9" << "150" << 2 << 138.0
-                                                  << QStringList{kAvgLabel + " @A-1", "– 9,0@V-1",
-                                                                 "Середній бал за 200-бальною шкалою – 150,0@A0"};
-    QTest::newRow("grade 11 without the 200-point box") << cn11 << "12 2rows" << "10,5" << "187,25" << 2 << 138.0
-                                                        << QStringList{kAvgLabel + "@A0", "10,5@V0"};
-    QTest::newRow("200-point average not a number") << cn11 << "12 200" << "10,5" << "—" << 2 << 138.0
-                                                    << QStringList{kAvgLabel + "@A0", "10,5@V0"};
-    QTest::newRow("grade 11 ignores the grade-9 box") << cn11 << "9" << "10,5" << "" << 2 << 138.0
-                                                      << QStringList{"!" + kAvgLabel};
-    QTest::newRow("not a number prints nothing") << cn9 << "9" << "відмінно" << "" << 2 << 138.0
-                                                 << QStringList{"!" + kAvgLabel};
-    QTest::newRow("zero prints nothing") << cn9 << "9" << "0" << "" << 2 << 138.0 << QStringList{"!" + kAvgLabel};
-    QTest::newRow("three significant digits") << cn9 << "9" << "9,96" << "" << 2 << 138.0
-                                              << QStringList{"10,0@V0"};
-    QTest::newRow("six DPA rows push the average below them") << cn9 << "9" << "11,25" << "" << 6 << 143.6
-                                                              << QStringList{kAvgLabel + "@A0", "11,3@V0"};
+    QTest::newRow("grade 9") << cn9 << "9"
+                             << "10,5"
+                             << "" << 2 << 138.0 << QStringList{kAvgLabel + "@A0", "10,5@V0"};
+    QTest::newRow("grade 9, box off") << cn9 << "12 200"
+                                      << "10,5"
+                                      << "187,25" << 2 << 138.0 << QStringList{"!" + kAvgLabel, "!10,5"};
+    QTest::newRow("grade 11, one row")
+        << cn11 << "12 200"
+        << "10,5"
+        << "187,25" << 2 << 138.0 << QStringList{kAvgLabel + "@A0", "10,5 – 187,3 б.@V0"};
+    QTest::newRow("grade 11, two rows")
+        << cn11 << "12 200 2rows"
+        << "10,5"
+        << "187,25" << 2 << 138.0
+        << QStringList{kAvgLabel + " @A-1", "– 10,5@V-1", "Середній бал за 200-бальною шкалою – 187,3@A0"};
+    QTest::newRow("old grade-11 blank, two rows")
+        << cn11_Old << "12 200 2rows"
+        << "9"
+        << "150" << 2 << 138.0
+        << QStringList{kAvgLabel + " @A-1", "– 9,0@V-1", "Середній бал за 200-бальною шкалою – 150,0@A0"};
+    QTest::newRow("grade 11 without the 200-point box")
+        << cn11 << "12 2rows"
+        << "10,5"
+        << "187,25" << 2 << 138.0 << QStringList{kAvgLabel + "@A0", "10,5@V0"};
+    QTest::newRow("200-point average not a number")
+        << cn11 << "12 200"
+        << "10,5"
+        << "—" << 2 << 138.0 << QStringList{kAvgLabel + "@A0", "10,5@V0"};
+    QTest::newRow("grade 11 ignores the grade-9 box") << cn11 << "9"
+                                                      << "10,5"
+                                                      << "" << 2 << 138.0 << QStringList{"!" + kAvgLabel};
+    QTest::newRow("not a number prints nothing") << cn9 << "9"
+                                                 << "відмінно"
+                                                 << "" << 2 << 138.0 << QStringList{"!" + kAvgLabel};
+    QTest::newRow("zero prints nothing") << cn9 << "9"
+                                         << "0"
+                                         << "" << 2 << 138.0 << QStringList{"!" + kAvgLabel};
+    QTest::newRow("three significant digits") << cn9 << "9"
+                                              << "9,96"
+                                              << "" << 2 << 138.0 << QStringList{"10,0@V0"};
+    QTest::newRow("six DPA rows push the average below them")
+        << cn9 << "9"
+        << "11,25"
+        << "" << 6 << 143.6 << QStringList{kAvgLabel + "@A0", "11,3@V0"};
   }
 
   void average() {
@@ -615,9 +637,8 @@ class TstFrontSpread : public QObject {
     f.In.Pupil = p;
     f.Compose();
 
-    QCOMPARE(f.Dev.Rec.strings(),
-             (QStringList{QStringLiteral("Математика"), QStringLiteral("дванадцять"), QStringLiteral("ов"),
-                          kAvgLabel, QStringLiteral("10,5")}));
+    QCOMPARE(f.Dev.Rec.strings(), (QStringList{QStringLiteral("Математика"), QStringLiteral("дванадцять"),
+                                               QStringLiteral("ов"), kAvgLabel, QStringLiteral("10,5")}));
     for (const TDrawnText& t : f.Dev.Rec.texts) QVERIFY2(f.InFont(t, fcSubjMark), qPrintable(t.text));
     QCOMPARE(f.TextAt(f.X(RightFirstSubjLine), f.Y(138.0)), kAvgLabel);
     QVERIFY(!f.Result.SchoolDopMarkers.has_value());
@@ -645,11 +666,12 @@ class TstFrontSpread : public QObject {
     QFETCH(int, option);
     QFETCH(QStringList, missing);
     TFront f;
-    bool* options[] = {&f.In.PartialPrint.acPrintSeriaNumb, &f.In.PartialPrint.acPrintFIO,
+    bool* options[] = {&f.In.PartialPrint.acPrintSeriaNumb,  &f.In.PartialPrint.acPrintFIO,
                        &f.In.PartialPrint.acPrintSchoolName, &f.In.PartialPrint.acPrintMarks,
-                       &f.In.PartialPrint.acPrintDPAMarks, &f.In.PartialPrint.acPrintFacults};
+                       &f.In.PartialPrint.acPrintDPAMarks,   &f.In.PartialPrint.acPrintFacults};
     if (option >= 0) *options[option] = false;
-    if (option == 5) f.In.PartialPrint = TPartialPrint{true, true, true, true, true, false, false, false, false};
+    if (option == 5)
+      f.In.PartialPrint = TPartialPrint{true, true, true, true, true, false, false, false, false};
     f.In.GraduationYear = QStringLiteral("23");
     f.In.SchoolName9 = {QStringLiteral("Київську гімназію"), QStringLiteral("№ 1"), QString(), QString()};
     f.In.SubjectNames = {QStringLiteral("Фізика")};
@@ -661,8 +683,9 @@ class TstFrontSpread : public QObject {
     f.In.Pupil = p;
     f.Compose();
 
-    const QStringList all{"АК", "123456", "Шевченко", "Тарас Григорович", "в", "23", "Київську гімназію", "№ 1",
-                          "Фізика", "десять", "Математика", "дванадцять", "ов"};
+    const QStringList all{
+        "АК",  "123456", "Шевченко", "Тарас Григорович", "в",          "23", "Київську гімназію",
+        "№ 1", "Фізика", "десять",   "Математика",       "дванадцять", "ов"};
     for (const QString& text : all)
       QVERIFY2(bool(FindText(f.Dev.Rec, text)) != missing.contains(text), qPrintable(text));
   }
@@ -722,61 +745,18 @@ class TstFrontSpread : public QObject {
     f.Compose();
 
     QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpBlankPrinter(printer, dir.filePath(QStringLiteral("page.pdf")));
-    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter);
-    QCOMPARE(paper.size(), QSizeF(210, 148));
-    TPageTarget prn = PrinterTargetFor(printer);
-    prn.NameCenterX = f.Layout.NameCenterX;
-    TRecordingDevice printed(printer.resolution());
-    RecordOn(printed, [&](QPainter& painter) {
-      prn.SetPainter(&painter);
-      ComposeFrontSpread(prn, f.In);
-    });
-    {
-      QPainter painter(&printer);
-      prn.SetPainter(&painter);
-      ComposeFrontSpread(prn, f.In);
-    }
-    prn.SetPainter(nullptr);
-
-    const QList<TTextMm> onScreen = InMillimetres(f.Dev.Rec, f.Target);
-    const QList<TTextMm> onPaper = InMillimetres(printed.Rec, prn);
-    QCOMPARE(onPaper.size(), onScreen.size());
-    QVERIFY(onPaper.size() > 60);
-    const double screenPx = 1.0 / f.Target.PixPerMM;
-    const double printerPx = 25.4 / printer.resolution();
+    const TTwoTargets both =
+        ComposeOnTwoTargets(f.Dev.Rec, f.Target, dir.filePath(QStringLiteral("page.pdf")),
+                            [&](TPageTarget& printer) { ComposeFrontSpread(printer, f.In); });
+    QCOMPARE(both.PaperMm, QSizeF(210, 148));
+    QVERIFY(both.OnPaper.size() > 60);
     const QStringList centred{QStringLiteral("Петренко Коваль"), QStringLiteral("Марія Іванівна"),
                               f.In.SchoolName11.Line1, f.In.SchoolName11.Line2};
-    for (int i = 0; i < onPaper.size(); ++i) {
-      const TTextMm& s = onScreen[i];
-      const TTextMm& pr = onPaper[i];
-      QCOMPARE(pr.Text, s.Text);
-      QCOMPARE(pr.Font.family(), s.Font.family());
-      QCOMPARE(pr.Font.bold(), s.Font.bold());
-      QCOMPARE(pr.Font.italic(), s.Font.italic());
-      QCOMPARE(f.Target.PreviewPixelSize(pr.Font.pointSizeF()), s.Font.pixelSize());
-      // The preview rounds to its own pixel; beyond that the two agree within a printer pixel.
-      const bool isCentred = centred.contains(s.Text);
-      const double dx = isCentred ? pr.Centre - s.Centre : pr.Left - s.Left;
-      const double xTolerance = (isCentred ? 1.0 : 0.5) * screenPx + printerPx;
-      QVERIFY2(qAbs(dx) <= xTolerance, qPrintable(QStringLiteral("%1: %2 mm apart").arg(s.Text).arg(dx)));
-      QVERIFY2(qAbs(pr.Bottom - s.Bottom) <= 0.5 * screenPx + printerPx,
-               qPrintable(QStringLiteral("%1: bottoms %2 / %3 mm").arg(s.Text).arg(pr.Bottom).arg(s.Bottom)));
-    }
-
-    const std::optional<QList<TPdfWord>> words = PdfWords(dir.filePath(QStringLiteral("page.pdf")));
-    if (!words) QSKIP("pdftotext is not installed");
-    for (const TTextMm& pr : onPaper) {
-      const QString first = pr.Text.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
-      if (first.isEmpty()) continue;
-      // pdftotext puts a word's left edge at its pen position and its bottom at the font's
-      // descent below the baseline: the text cell the composition placed.
-      bool found = false;
-      for (const TPdfWord& w : *words)
-        found = found || (w.Text == first && qAbs(w.XMin - pr.Left) <= printerPx && qAbs(w.YMax - pr.Bottom) <= printerPx);
-      QVERIFY2(found, qPrintable(pr.Text + QStringLiteral(" is not in the PDF where the recording has it")));
-    }
+    const QStringList apart = Disagreements(both, centred, f.Target);
+    QVERIFY2(apart.isEmpty(), qPrintable(apart.join(QLatin1Char('\n'))));
+    if (!both.Pdf) QSKIP("pdftotext is not installed");
+    const QStringList missing = MissingFromPdf(both);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
   }
 };
 

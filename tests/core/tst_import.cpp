@@ -35,6 +35,7 @@ class TstImport : public QObject {
   Q_OBJECT
 private slots:
   void initTestCase() { UseUkrainianTestEnvironment(); }
+  void init() { ForgetSavedSettings(); }
 
   void gradeNineSheet_data() {
     QTest::addColumn<QString>("file");

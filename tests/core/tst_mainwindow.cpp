@@ -32,6 +32,7 @@ class TstMainWindow : public QObject {
   Q_OBJECT
 private slots:
   void initTestCase() { UseUkrainianTestEnvironment(); }
+  void init() { ForgetSavedSettings(); }
 
   void ribbonAndPanels() {
     Window t;

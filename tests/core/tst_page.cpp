@@ -55,13 +55,16 @@ struct Window {
   }
   double X(TLineId id) const { return w.Layout.X(id); }
   double Y(TLineId id) const { return w.Layout.Y(id); }
-  void ClickPage(const QPoint& at = QPoint(10, 10)) { QTest::mouseClick(w.ImgPreview, Qt::LeftButton, {}, at); }
+  void ClickPage(const QPoint& at = QPoint(10, 10)) {
+    QTest::mouseClick(w.ImgPreview, Qt::LeftButton, {}, at);
+  }
 };
 
 TPupil Graduate(const QString& fio, bool dpaWasEmpty, const QStringList& dpa, bool female = true) {
   TPupil p;
   p.FIO = fio;
   p.IsFemale = female;
+  p.Seria = QStringLiteral("ВК");
   p.Marks = {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("9"),
              QStringLiteral("8")};
   p.SubjCount = 5;
@@ -125,7 +128,8 @@ class TstPage : public QObject {
     QVERIFY(!t.w.mmDPA->isVisible());
     QVERIFY(t.w.mmDPA->toPlainText().isEmpty());
     // The final line break opens no line of its own.
-    QCOMPARE(t.w.Pupils[0].DPA, (QStringList{QStringLiteral("Математика - 10"), QStringLiteral("Історія України - 11")}));
+    QCOMPARE(t.w.Pupils[0].DPA,
+             (QStringList{QStringLiteral("Математика - 10"), QStringLiteral("Історія України - 11")}));
     QVERIFY(t.w.Pupils[0].bDpaWasEmpty);
     // Redrawn: the second line now on the second DPA row.
     QVERIFY(t.Ink(t.X(RightFirstSubjLine) + 1, t.Y(DpaFirstLine) + pitch) > 0);
@@ -197,7 +201,8 @@ class TstPage : public QObject {
     QVERIFY(!t.w.IsDpaEntryOpen());
     QVERIFY(!t.w.mmDPA->isVisible());
     QVERIFY(t.w.mmDPA->toPlainText().isEmpty());
-    QCOMPARE(t.w.Pupils[0].DPA, (QStringList{QStringLiteral("Математика - 10"), QStringLiteral("Фізика - 9")}));
+    QCOMPARE(t.w.Pupils[0].DPA,
+             (QStringList{QStringLiteral("Математика - 10"), QStringLiteral("Фізика - 9")}));
     QCOMPARE(t.w.Pupils[1].DPA, (QStringList{"12", "11", "10"}));
     QCOMPARE(t.w.IsBackSide(), flipSide);
 
@@ -237,15 +242,17 @@ class TstPage : public QObject {
   void optionsRedrawThePage_data() {
     QTest::addColumn<QString>("option");
     QTest::addColumn<bool>("back");
-    QTest::addColumn<int>("line");     // where the option's effect shows
+    QTest::addColumn<int>("line");       // where the option's effect shows
     QTest::addColumn<double>("dyRows");  // rows of the right page's pitch off that line
     QTest::addColumn<bool>("inkBefore");
-    QTest::newRow("mAllowDopTopRow") << "mAllowDopTopRow" << false << int(RightFirstSubjLine) << -1.0 << false;
-    QTest::newRow("mAllowDopBottomRow") << "mAllowDopBottomRow" << false << int(RightFirstSubjLine) << 0.0 << true;
-    QTest::newRow("acShowDpaFreeGenderEnding") << "acShowDpaFreeGenderEnding" << false << int(RightGenderLine)
-                                               << 0.0 << true;
-    QTest::newRow("acShowMedalGenderEnding") << "acShowMedalGenderEnding" << true << int(MedalluGenderLine) << 0.0
-                                             << true;
+    QTest::newRow("mAllowDopTopRow") << "mAllowDopTopRow" << false << int(RightFirstSubjLine) << -1.0
+                                     << false;
+    QTest::newRow("mAllowDopBottomRow")
+        << "mAllowDopBottomRow" << false << int(RightFirstSubjLine) << 0.0 << true;
+    QTest::newRow("acShowDpaFreeGenderEnding")
+        << "acShowDpaFreeGenderEnding" << false << int(RightGenderLine) << 0.0 << true;
+    QTest::newRow("acShowMedalGenderEnding")
+        << "acShowMedalGenderEnding" << true << int(MedalluGenderLine) << 0.0 << true;
   }
 
   void optionsRedrawThePage() {
@@ -342,6 +349,25 @@ class TstPage : public QObject {
     QVERIFY(w.ac2RowsAvg->isChecked());
     QVERIFY(!w.acShowMedalGenderEnding->isChecked());
     QFile::remove(CommonSettingsFile(w.DataFolder));
+  }
+
+  // The print options are commands found by their names: one that is off leaves its group out of
+  // the page; while none exists everything is drawn.
+  void printOptionsReadByName() {
+    Window t;
+    t.Start();
+    t.Load(TwoGraduates());
+    const double nameX = t.w.Layout.NameCenterX - 10;
+    QVERIFY(t.Ink(nameX, t.Y(Fio1Line), 20) > 0);
+    auto* option = new QAction(&t.w);
+    option->setObjectName(QStringLiteral("acPrintFIO"));
+    option->setCheckable(true);
+    option->setChecked(false);
+    t.w.DrawPage();
+    QCOMPARE(t.Ink(nameX, t.Y(Fio1Line), 20), 0);
+    QVERIFY(t.Ink(t.X(SeriaLine) + 1, t.Y(SeriaLine), 5) > 0);
+    QVERIFY(!t.w.PartialPrintOptions().acPrintFIO);
+    QVERIFY(t.w.PartialPrintOptions().acPrintSeriaNumb);
   }
 
   // The markers the composition decides on follow it; a printed page leaves the preview alone.
