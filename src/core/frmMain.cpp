@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/Hints.h"
 #include "core/Icons.h"
 #include "core/WaitPanel.h"
 #include "data/Wording.h"
@@ -30,11 +31,6 @@
 #include "platform/Shell.h"
 
 namespace {
-const QString kStartHint = QStringLiteral(
-    "Персональну інформацію щодо кожного випускника необхідно спочатку внести до таблиці MS Excel, "
-    "використовуючи наданий шаблон (змінювати шаблон не варто!), а потім імпортувати до програми.\n\n"
-    "Після імпорту даних з MS Excel у лівій частині вікна з'явиться список випускників. Попередній "
-    "перегляд у центрі вікна показуватиме майбутній додаток виділеного в списку випускника.");
 const QString kBlankHint = QStringLiteral(
     "Зображені сірим кольором надписи та лінії імітують бланк додатку та показуються тільки для "
     "зручності. На принтер вони, звісно, виводитися не будуть. Ви можете сховати або відобразити їх "
@@ -373,7 +369,7 @@ void TMainF::DeferredStart() {
   FitPreview();
   LoadCommonSettings(false);
   SyncPageOptionsFromSettings();
-  ShowHints({kStartHint});
+  ShowHints({Hints::Start});
   if (DataFolder.isEmpty())
     Dialogs().message(this, QMessageBox::Warning,
                       QStringLiteral("Не вдалося створити папку для налаштувань програми.\n"

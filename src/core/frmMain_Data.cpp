@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+#include "core/Hints.h"
 #include "core/frmMain.h"
 #include "core/Icons.h"
 #include "data/SheetImport.h"
@@ -16,11 +17,6 @@
 #include "platform/Shell.h"
 
 namespace {
-const QString kPreviewHint =
-    QStringLiteral("Попередній перегляд у центрі вікна показує майбутній додаток виділеного в списку випускника.");
-const QString kPrintHint = QStringLiteral(
-    "Виведення на принтер здійснюється по одному додатку.\n"
-    "Після відправлення на друк поточного додатку виділення автоматично переходить до наступного.");
 const QString kTooManySubjects = QStringLiteral(
     "Стандартний бланк не розрахований на таку кількість предметів.\n"
     "Можна задіяти нестандартні вільні місця на бланку через контекстне меню");
@@ -103,10 +99,10 @@ void TMainF::ImportSheet(const QString& fileName) {
       if (lbPupils->count() > 0) SelectPupil(0);
       SheetFileName = fileName;
 
-      QStringList hints{kPreviewHint};
+      QStringList hints{Hints::Preview};
       if (!SchoolName9.Line1.isEmpty() && !SchoolName9.Line2.isEmpty() && !SchoolName11.Line1.isEmpty() &&
           !SchoolName11.Line2.isEmpty())
-        hints << kPrintHint;
+        hints << Hints::Print;
       ShowHints(hints);
 
       if (!withoutGender.isEmpty()) {

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "core/Hints.h"
 #include "core/frmMain.h"
 #include "settings/SharedDataPanel.h"
 
@@ -30,18 +31,6 @@ const QString kDuplicateLines = QStringLiteral(
 const QString kBadDate = QStringLiteral("\"%1\" не є правильною датою.\nВведіть дату у форматі ДД.ММ.РРРР");
 const QString kNotSaved =
     QStringLiteral("Не вдалося зберегти налаштування програми у файл\n%1\n\nПричина: %2");
-// The hints of the right panel, as the import and the start show them.
-const QString kImportHint = QStringLiteral(
-    "Персональну інформацію щодо кожного випускника необхідно спочатку внести до таблиці MS Excel, "
-    "використовуючи наданий шаблон (змінювати шаблон не варто!), а потім імпортувати до програми.\n\n"
-    "Після імпорту даних з MS Excel у лівій частині вікна з'явиться список випускників. Попередній "
-    "перегляд у центрі вікна показуватиме майбутній додаток виділеного в списку випускника.");
-const QString kPreviewHint = QStringLiteral(
-    "Попередній перегляд у центрі вікна показує майбутній додаток виділеного в списку випускника.");
-const QString kPrintHint = QStringLiteral(
-    "Виведення на принтер здійснюється по одному додатку.\n"
-    "Після відправлення на друк поточного додатку виділення автоматично переходить до наступного.");
-
 // The layout line a name field feeds, by the last digit of its tag.
 TLineId SchoolLineOf(int tag) {
   switch (tag % 10) {
@@ -143,9 +132,9 @@ void TMainF::SharedDataOK() {
   FConfirmedEmergencyDate = panel.cbEmergencyDate->isChecked();
   SaveCommonSettings();
   if (lbPupils->count() == 0)
-    ShowHints({kImportHint});
+    ShowHints({Hints::Start});
   else
-    ShowHints({kPreviewHint, kPrintHint});
+    ShowHints({Hints::Preview, Hints::Print});
   DrawPage();
   acSharedData->setChecked(false);
   panel.SetShown(false);
