@@ -368,7 +368,6 @@ void TMainF::OnOldBlankClicked() {
 void TMainF::DeferredStart() {
   FitPreview();
   LoadCommonSettings(false);
-  SyncPageOptionsFromSettings();
   ShowHints({Hints::Start});
   if (DataFolder.isEmpty())
     Dialogs().message(this, QMessageBox::Warning,

@@ -200,7 +200,6 @@ public:
   void CreatePageCommands();  // the page's options, the average boxes and the DPA click; part of construction
   void UpdateAvg200Visibility();
   // The settings' copies of the three menu options into the commands, after the settings load.
-  void SyncPageOptionsFromSettings();
   // The DPA entry box: a click on the page opens it with the graduate's lines, the next one
   // stores what was typed into that graduate and closes it.
   void ToggleDpaEntry();
@@ -225,8 +224,7 @@ public:
   QAction* acSharedData = nullptr;
   QToolButton* btnSharedData = nullptr;
   // Stored settings whose controls belong to panels still to come (printing, printer
-  // adaptation, updates) live here until then. The three Opt* copies follow the page's option
-  // commands (frmMain_Page.cpp), which take them back after the settings load.
+  // adaptation, updates) live here until then.
   bool AutoCheckUpdate = true;
   bool AutoNext = true;
   double XFact1 = 50.0;  // measured distances of the test marks, mm
@@ -234,9 +232,6 @@ public:
   double YFact1 = 50.0;
   double YFact2 = 120.0;
   bool Cross2Only = true;
-  bool Opt2RowsAvg = false;
-  bool OptShowDpaFreeGenderEnding = true;
-  bool OptShowMedalGenderEnding = true;
   void CreateSharedDataPanel();  // the panel, its command and button; part of construction
   // The settings file: a full load at the deferred start, a partial one (school names and the
   // date-entry choice) when the shared data is cancelled; a save at OK and at shutdown, which

@@ -49,12 +49,6 @@ void TMainF::CreatePageCommands() {
   if (!BackPopupMenu->isEmpty()) BackPopupMenu->addSeparator();
   BackPopupMenu->addAction(acShowMedalGenderEnding);
 
-  // The settings file keeps the three options; its copies follow the commands.
-  connect(acShowDpaFreeGenderEnding, &QAction::toggled, this,
-          [this](bool on) { OptShowDpaFreeGenderEnding = on; });
-  connect(ac2RowsAvg, &QAction::toggled, this, [this](bool on) { Opt2RowsAvg = on; });
-  connect(acShowMedalGenderEnding, &QAction::toggled, this,
-          [this](bool on) { OptShowMedalGenderEnding = on; });
   for (QAction* option :
        {mAllowDopBottomRow, mAllowDopTopRow, acShowDpaFreeGenderEnding, ac2RowsAvg, acShowMedalGenderEnding})
     connect(option, &QAction::triggered, this, &TMainF::DrawPage);
@@ -80,18 +74,6 @@ void TMainF::CreatePageCommands() {
     FPageClickArmed = false;
     if (click) ToggleDpaEntry();
   });
-
-  // The typed lines belong to the front spread: leaving it stores them. The command's state
-  // changes before its execute handler runs, so the box is closed before the side is redrawn.
-  connect(acSideSwitch, &QAction::toggled, this, [this](bool back) {
-    if (back) CloseDpaEntry(false);
-  });
-}
-
-void TMainF::SyncPageOptionsFromSettings() {
-  acShowDpaFreeGenderEnding->setChecked(OptShowDpaFreeGenderEnding);
-  ac2RowsAvg->setChecked(Opt2RowsAvg);
-  acShowMedalGenderEnding->setChecked(OptShowMedalGenderEnding);
 }
 
 void TMainF::UpdateAvg200Visibility() {

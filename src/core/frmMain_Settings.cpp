@@ -189,9 +189,9 @@ TCommonSettings TMainF::CollectCommonSettings() const {
   s.ShowAvg200 = cbShowAvg200->isChecked();
   s.ShowAvg12 = cbShowAvg12->isChecked();
   s.ShowAvg9 = cbShowAvg9->isChecked();
-  s.ac2RowsAvg = Opt2RowsAvg;
-  s.acShowDpaFreeGenderEnding = OptShowDpaFreeGenderEnding;
-  s.acShowMedalGenderEnding = OptShowMedalGenderEnding;
+  s.ac2RowsAvg = ac2RowsAvg->isChecked();
+  s.acShowDpaFreeGenderEnding = acShowDpaFreeGenderEnding->isChecked();
+  s.acShowMedalGenderEnding = acShowMedalGenderEnding->isChecked();
   return s;
 }
 
@@ -224,9 +224,9 @@ void TMainF::ApplyCommonSettings(const TCommonSettings& s, bool partial) {
   cbShowAvg200->setChecked(s.ShowAvg200);
   cbShowAvg12->setChecked(s.ShowAvg12);
   cbShowAvg9->setChecked(s.ShowAvg9);
-  Opt2RowsAvg = s.ac2RowsAvg;
-  OptShowDpaFreeGenderEnding = s.acShowDpaFreeGenderEnding;
-  OptShowMedalGenderEnding = s.acShowMedalGenderEnding;
+  ac2RowsAvg->setChecked(s.ac2RowsAvg);
+  acShowDpaFreeGenderEnding->setChecked(s.acShowDpaFreeGenderEnding);
+  acShowMedalGenderEnding->setChecked(s.acShowMedalGenderEnding);
 
   // The remembered layout file is kept; loading it comes with the layout files.
   UpdateLayoutCaptions();

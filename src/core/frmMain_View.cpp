@@ -268,11 +268,8 @@ void TMainF::acBlankAppearanceExecute() {
 
 void TMainF::acSideSwitchExecute() {
   const bool back = IsBackSide();
-  // The DPA entries are typed on the front spread; leaving it closes the box without keeping them.
-  if (back && (ImgPreview->Tag > 0 || mmDPA->isVisible())) {
-    mmDPA->hide();
-    ImgPreview->Tag = -1;
-  }
+  // The typed DPA lines belong to the front spread: leaving it stores them, as a click does.
+  if (back) CloseDpaEntry(false);
   ImgPreview->setToolTip(QString());
   ImgPreview->PopupMenu = back ? BackPopupMenu : MainPopupMenu;
   SetMarkersVisibility(back, IsBlankShown(), CurrentClass);
