@@ -17,9 +17,3 @@ void UseUkrainianTestEnvironment() {
   if (home.isValid()) qputenv("HOME", QFile::encodeName(home.path()));
   QStandardPaths::setTestModeEnabled(true);
 }
-
-void ForgetSavedSettings() {
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  for (const QString& base : {config, data}) QDir(base + QStringLiteral("/Mirvalt")).removeRecursively();
-}

@@ -8,6 +8,3 @@ QString Fixture(const QString& relative);
 // behaves on a school computer; call first in initTestCase().
 void UseUkrainianTestEnvironment();
 
-// Removes what earlier windows of this test program saved, so the next window starts with
-// the defaults; call from init() in tests that show windows.
-void ForgetSavedSettings();

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "FakeDialogs.h"
+#include "TestWindow.h"
 #include "TestKit.h"
 #include "core/WaitPanel.h"
 #include "core/frmMain.h"
@@ -24,18 +24,13 @@ QStringList Items(const QListWidget* list) {
   return items;
 }
 
-struct Window {
-  TMainF w;
-  TFakeDialogs* dialogs = new TFakeDialogs;
-  Window() { w.SetDialogs(std::unique_ptr<IDialogs>(dialogs)); }
-};
+using Window = TTestWindow;
 }  // namespace
 
 class TstImport : public QObject {
   Q_OBJECT
 private slots:
   void initTestCase() { UseUkrainianTestEnvironment(); }
-  void init() { ForgetSavedSettings(); }
 
   void gradeNineSheet_data() {
     QTest::addColumn<QString>("file");

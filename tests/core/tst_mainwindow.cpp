@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "FakeDialogs.h"
+#include "TestWindow.h"
 #include "TestKit.h"
 #include "core/WaitPanel.h"
 #include "core/frmMain.h"
@@ -19,11 +19,7 @@
 namespace {
 const QString kRefused = QStringLiteral("Це не файл Excel та не файл налаштуваннь макету бланка");
 
-struct Window {
-  TMainF w;
-  TFakeDialogs* dialogs = new TFakeDialogs;
-  Window() { w.SetDialogs(std::unique_ptr<IDialogs>(dialogs)); }
-};
+using Window = TTestWindow;
 
 QString CoreFixture(const QString& name) { return Fixture(QStringLiteral("core/fixtures/") + name); }
 }  // namespace
@@ -32,7 +28,6 @@ class TstMainWindow : public QObject {
   Q_OBJECT
 private slots:
   void initTestCase() { UseUkrainianTestEnvironment(); }
-  void init() { ForgetSavedSettings(); }
 
   void ribbonAndPanels() {
     Window t;

@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
-#include "FakeDialogs.h"
+#include "TestWindow.h"
 #include "TestKit.h"
 #include "compose/FrontSpread.h"
 #include "core/frmMain.h"
@@ -18,18 +18,7 @@
 #include "settings/CommonSettings.h"
 
 namespace {
-struct Window {
-  TMainF w;
-  TFakeDialogs* dialogs = new TFakeDialogs;
-  Window() {
-    w.SetDialogs(std::unique_ptr<IDialogs>(dialogs));
-    w.Target.ScreenDpi = 96;
-    QFile::remove(CommonSettingsFile(w.DataFolder));
-  }
-  void Start() {
-    w.show();
-    QTRY_VERIFY(!w.StartupPending);
-  }
+struct Window : TTestWindow {
   // Graduates as an import leaves them, the first one selected.
   void Load(const QList<TPupil>& pupils, int subjects = 5) {
     w.SubjectNames.clear();

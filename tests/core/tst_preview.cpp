@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "FakeDialogs.h"
+#include "TestWindow.h"
 #include "TestKit.h"
 #include "compose/BlankImitation.h"
 #include "core/frmMain.h"
@@ -23,21 +23,7 @@
 Q_DECLARE_METATYPE(TClassNum)
 
 namespace {
-struct Window {
-  TMainF w;
-  TFakeDialogs* dialogs = new TFakeDialogs;
-  Window() {
-    w.SetDialogs(std::unique_ptr<IDialogs>(dialogs));
-    w.Target.ScreenDpi = 96;
-    // Every window saves its settings when it goes; each test starts from none.
-    QFile::remove(CommonSettingsFile(w.DataFolder));
-  }
-  // The window on screen after its deferred start.
-  void Start() {
-    w.show();
-    QTRY_VERIFY(!w.StartupPending);
-  }
-};
+using Window = TTestWindow;
 
 // The markers shown over the page, except the two extra school-name lines, which the front
 // composition shows or hides by their text.
