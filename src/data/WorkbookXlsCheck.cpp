@@ -20,9 +20,11 @@ enum : quint16 {
   RecXf = 0x00E0,
   RecMulRk = 0x00BD,
   RecSst = 0x00FC,
+  RecLabelSst = 0x00FD,
   RecDimension = 0x0200,
   RecNumber = 0x0203,
   RecLabel = 0x0204,
+  RecBoolErr = 0x0205,
   RecRk = 0x027E,
   RecFormat = 0x041E,
   RecBof = 0x0809,
@@ -162,6 +164,7 @@ bool SafeForFreeXL(const QByteArray& stream, const TBiffBook& book) {
   quint16 previous = 0;  // the last record that was not a CONTINUE
   int dimensions = 0;    // DIMENSION records since the current sheet began
   bool inGlobals = true;  // until the workbook globals end
+  QSet<quint64> cells;    // places of the current sheet that have a value
   qint64 pos = 0;
   while (pos + 4 <= stream.size()) {
     const quint16 type = qFromLittleEndian<quint16>(stream.constData() + pos);
@@ -177,7 +180,26 @@ bool SafeForFreeXL(const QByteArray& stream, const TBiffBook& book) {
     if (type == RecEof) inGlobals = false;
     if (type == RecBof) {
       bofs.insert(pos);
-      if (sheetStarts.contains(pos)) dimensions = 0;
+      if (sheetStarts.contains(pos)) {
+        dimensions = 0;
+        cells.clear();
+      }
+    }
+    // A second value for one cell: FreeXL overwrites the first without freeing its text.
+    if ((type == RecNumber || type == RecRk || type == RecLabel || type == RecLabelSst || type == RecBoolErr ||
+         type == RecMulRk) &&
+        d.size() >= 4) {
+      const quint64 row = U16(d, 0);
+      qsizetype count = 1;
+      if (type == RecMulRk) {  // as FreeXL counts the values of the record
+        count = 0;
+        for (qsizetype off = 4; off + 6 < d.size(); off += 6) ++count;
+      }
+      for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype before = cells.size();
+        cells.insert((row << 32) | (U16(d, 2) + quint64(i)));
+        if (cells.size() == before) return false;
+      }
     }
     switch (type) {
       case RecSst:

@@ -212,6 +212,8 @@ private slots:
     QTest::newRow("xls record hiding a sheet's start") << Path("xls_record_hides_sheet.xls");
     QTest::newRow("xls sheet with two dimensions") << Path("xls_two_dimensions.xls");
     QTest::newRow("xls sheet entry inside a sheet") << Path("xls_sheet_entry_in_sheet.xls");
+    QTest::newRow("xls sheet entry too short for a name") << Path("xls_short_sheet_entry.xls");
+    QTest::newRow("xls cell given two values") << Path("xls_cell_twice.xls");
     QTest::newRow("xls date in the year 2 million") << Path("xls_far_date.xls");
   }
   void refusesToOpen() {
