@@ -6,7 +6,8 @@
 // The sheets come from tests/data/fixtures/make_fixtures.py --bench (python3-xlwt).
 #include <sys/resource.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QListWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,12 +17,27 @@
 #include <cstdio>
 #include <functional>
 
+#include "core/frmMain.h"
 #include "data/Workbook.h"
 #include "platform/AppError.h"
 
 namespace {
 
 constexpr int Runs = 15;
+
+// A window's questions answered at once, so the timing never waits for a person.
+class TSilentDialogs : public IDialogs {
+public:
+  QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons,
+                                      QMessageBox::StandardButton) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    return QMessageBox::Ok;
+  }
+  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  void popupMenu(QMenu*, const QPoint&) override {}
+  bool chooseFont(QWidget*, QFont&, const std::function<void(const QFont&)>&) override { return false; }
+};
 
 struct TStep {
   const char* name;
@@ -36,9 +52,19 @@ QString ReadGrid(const QString& file) {
   return QStringLiteral("%1x%2").arg(grid.rowCount()).arg(grid.colCount());
 }
 
-// The measured steps. The whole import (TMainF::ImportSheet on a window) belongs here too,
-// as one more entry, once it can run without a display.
-QList<TStep> Steps() { return {{"OpenWorkbook + ReadSheetRange", ReadGrid}}; }
+// The whole import as the user starts it: checks, records, the list, the class, the first
+// graduate drawn on the preview.
+QString ImportWhole(const QString& file) {
+  static TMainF* window = [] {
+    auto* w = new TMainF;
+    w->SetDialogs(std::make_unique<TSilentDialogs>());
+    return w;
+  }();
+  window->ImportSheet(file);
+  return QStringLiteral("%1 graduates").arg(window->lbPupils->count());
+}
+
+QList<TStep> Steps() { return {{"OpenWorkbook + ReadSheetRange", ReadGrid}, {"ImportSheet", ImportWhole}}; }
 
 bool MakeSheets(const QString& folder) {
   if (QFileInfo::exists(folder + "/bench.xlsx") && QFileInfo::exists(folder + "/bench.xls")) return true;
@@ -63,7 +89,8 @@ long PeakRssKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   QTemporaryDir temporary;
   const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : temporary.path();
   QDir().mkpath(folder);
