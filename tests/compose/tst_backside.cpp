@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "PageReadback.h"
+#include "ComposeFixture.h"
 #include "TestKit.h"
 #include "compose/BackSide.h"
 #include "compose/Fonts.h"
@@ -13,23 +13,12 @@
 #include "data/Wording.h"
 
 namespace {
-struct TBack {
-  TLayoutModel Layout;
-  TFonts Fonts;
-  TComposeInput In;
-  TPageTarget Target;
-  TRecordingDevice Dev{96};
+struct TBack : TComposeFixture {
   TBackResult Result;
 
   TBack() {
-    In.Layout = &Layout;
-    In.Fonts = &Fonts;
-    In.MarkWords = BuildMarkWords();
-    In.MonthNames = BuildMonthNames();
     In.Director = QStringLiteral("Коваленко О. П.");
     In.IssueDate = QDate(2023, 6, 30);
-    Target.ScreenDpi = 96;
-    Target.FitPreviewScale(148, 740);  // PixPerMM 5
     // The smaller categories get sizes of their own, so a text in the wrong one shows.
     Fonts[fcFacults].setPointSize(10);
     Fonts[fcAwardSubj].setPointSize(9);
@@ -41,19 +30,7 @@ struct TBack {
     Layout.SetY(RegNum11Line, 124.0);
   }
   void Compose() {
-    RecordOn(Dev, [&](QPainter& p) {
-      Target.SetPainter(&p);
-      Result = ComposeBackSide(Target, In);
-      Target.SetPainter(nullptr);
-    });
-  }
-  int X(TLineId id, int indent = 0) const { return Target.MapX(Layout.X(id) + indent); }
-  int Y(double mm) const { return Target.MapY(mm); }
-  int Y(TLineId id) const { return Target.MapY(Layout.Y(id)); }
-  bool InFont(const TDrawnText& t, TFontCategory category) const {
-    const TDtkFont& f = Fonts[category];
-    return t.font.family() == f.family() && t.font.bold() == f.bold() && t.font.italic() == f.italic() &&
-           t.font.pixelSize() == Target.PreviewPixelSize(f.pointSizeF());
+    Record([&] { Result = ComposeBackSide(Target, In); });
   }
   // The text whose cell starts at (x, y) exactly, or an empty string.
   QString TextAt(int x, int y) const {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "PageReadback.h"
+#include "ComposeFixture.h"
 #include "TestKit.h"
 #include "compose/Fonts.h"
 #include "compose/FrontSpread.h"
@@ -18,39 +18,15 @@ namespace {
 const QString kAvgLabel = QStringLiteral("Середній бал свідоцтва");
 
 // One composition of the front spread on a recorder at the preview's scale.
-struct TFront {
-  TLayoutModel Layout;
-  TFonts Fonts;
-  TComposeInput In;
-  TPageTarget Target;
-  TRecordingDevice Dev{96};
+struct TFront : TComposeFixture {
   TFrontResult Result;
 
   TFront() {
-    In.Layout = &Layout;
-    In.Fonts = &Fonts;
-    In.MarkWords = BuildMarkWords();
-    In.MonthNames = BuildMonthNames();
-    Target.ScreenDpi = 96;
-    Target.FitPreviewScale(148, 740);  // PixPerMM 5
     // A right page with its own pitch (5 mm), so a row on the wrong page shows.
     Layout.SetY(RightLastLine, 72.0);
   }
   void Compose() {
-    Target.NameCenterX = Layout.NameCenterX;
-    RecordOn(Dev, [&](QPainter& p) {
-      Target.SetPainter(&p);
-      Result = ComposeFrontSpread(Target, In);
-      Target.SetPainter(nullptr);
-    });
-  }
-  int X(TLineId id, int indent = 0) const { return Target.MapX(Layout.X(id) + indent); }
-  int Y(double mm) const { return Target.MapY(mm); }
-  int Y(TLineId id) const { return Target.MapY(Layout.Y(id)); }
-  bool InFont(const TDrawnText& t, TFontCategory category) const {
-    const TDtkFont& f = Fonts[category];
-    return t.font.family() == f.family() && t.font.bold() == f.bold() && t.font.italic() == f.italic() &&
-           t.font.pixelSize() == Target.PreviewPixelSize(f.pointSizeF());
+    Record([&] { Result = ComposeFrontSpread(Target, In); });
   }
   // The text drawn with its cell's left edge at x, bottom within a pixel of y (rows add up a
   // single-precision pitch, so a row may land a pixel off the exact product).
