@@ -157,6 +157,27 @@ private slots:
     QVERIFY(!t.w.StopRequested);
   }
 
+  void stopDuringRowsKeepsWhatWasRead() {
+    Window t;
+    // The stop button is pressed a few event rounds into the import: the window lets events
+    // run once per graduate row, so the press lands between rows.
+    int rounds = 6;
+    std::function<void()> tick = [&] {
+      if (--rounds > 0)
+        QMetaObject::invokeMethod(&t.w, tick, Qt::QueuedConnection);
+      else
+        t.w.WaitPanel->btnStop->click();
+    };
+    QMetaObject::invokeMethod(&t.w, tick, Qt::QueuedConnection);
+    t.w.ImportSheet(CoreFixture("too_many_subjects.xlsx"));
+    const int listed = t.w.lbPupils->count();
+    QVERIFY2(listed > 0 && listed < 4, qPrintable(QString::number(listed)));
+    QCOMPARE(t.w.Pupils.size(), 4);  // the records were sized before the rows were read
+    for (int i = 0; i < listed; ++i) QCOMPARE(t.w.lbPupils->item(i)->text(), QStringLiteral("Учень %1").arg(i));
+    QVERIFY(!t.w.StopRequested);
+    QVERIFY(!t.w.WaitPanel->isVisible());
+  }
+
   void graduatesWithoutGender() {
     Window t;
     t.w.ImportSheet(CoreFixture("no_gender.xlsx"));
