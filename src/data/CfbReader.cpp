@@ -3,6 +3,8 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "data/BiffRecords.h"
+
 namespace {
 
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
@@ -11,8 +13,8 @@ constexpr quint32 NoEntry = 0xFFFFFFFF;
 constexpr int MiniSectorSize = 64;
 constexpr int HeaderFatEntries = 109;
 
-quint16 U16(const QByteArray& d, qsizetype at) { return qFromLittleEndian<quint16>(d.constData() + at); }
-quint32 U32(const QByteArray& d, qsizetype at) { return qFromLittleEndian<quint32>(d.constData() + at); }
+using Biff::U16;
+using Biff::U32;
 quint64 U64(const QByteArray& d, qsizetype at) { return qFromLittleEndian<quint64>(d.constData() + at); }
 
 }  // namespace

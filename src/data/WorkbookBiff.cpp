@@ -3,32 +3,13 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "data/BiffRecords.h"
 #include "data/Workbook.h"
 
 namespace {
 
-enum : quint16 {
-  RecFormula = 0x0006,
-  RecEof = 0x000A,
-  RecDateMode = 0x0022,
-  RecFilePass = 0x002F,
-  RecContinue = 0x003C,
-  RecWindow1 = 0x003D,
-  RecBoundSheet = 0x0085,
-  RecMulRk = 0x00BD,
-  RecXf = 0x00E0,
-  RecLabelSst = 0x00FD,
-  RecDimension = 0x0200,
-  RecNumber = 0x0203,
-  RecLabel = 0x0204,
-  RecBoolErr = 0x0205,
-  RecString = 0x0207,
-  RecRk = 0x027E,
-  RecFormat = 0x041E,
-  RecBof = 0x0809,
-};
+using namespace Biff;
 
-constexpr int MaxRecordSize = 8224;
 constexpr qsizetype MaxListed = 65536;  // sheets, formats: more than Excel can make
 
 // One record after another; stops at the end of the data or at a record that overruns it.
@@ -56,8 +37,6 @@ private:
   qint64 FPos;
 };
 
-quint16 U16(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint16>(d.data() + at); }
-quint32 U32(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint32>(d.data() + at); }
 
 // Up to `count` characters from `d` at `at`, one byte each (Latin-1) or UTF-16; advances `at`.
 void AppendChars(QString& out, QByteArrayView d, qsizetype& at, qsizetype& count, bool wide) {

@@ -7,35 +7,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/BiffRecords.h"
 #include "data/WorkbookBiff.h"
 
 namespace {
 
-enum : quint16 {
-  RecEof = 0x000A,
-  RecDateMode = 0x0022,
-  RecFilePass = 0x002F,
-  RecContinue = 0x003C,
-  RecBoundSheet = 0x0085,
-  RecXf = 0x00E0,
-  RecMulRk = 0x00BD,
-  RecSst = 0x00FC,
-  RecLabelSst = 0x00FD,
-  RecDimension = 0x0200,
-  RecNumber = 0x0203,
-  RecLabel = 0x0204,
-  RecBoolErr = 0x0205,
-  RecRk = 0x027E,
-  RecFormat = 0x041E,
-  RecBof = 0x0809,
-};
+using namespace Biff;
 
-constexpr int MaxRecordSize = 8224;  // FreeXL's record buffer
 constexpr int MaxCellFormats = 8192;  // FreeXL keeps this many XF records, counts on past them
 constexpr double LastSerialDay = 2958465;  // 31 December 9999
 
-quint16 U16(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint16>(d.data() + at); }
-quint32 U32(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint32>(d.data() + at); }
 
 // FreeXL's own test of a format code: letters counted anywhere in it.
 TDateKind FreeXLFormatKind(const QString& code) {
