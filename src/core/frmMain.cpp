@@ -24,6 +24,7 @@
 
 #include "core/Hints.h"
 #include "core/Icons.h"
+#include "core/Ribbon.h"
 #include "core/WaitPanel.h"
 #include "data/Wording.h"
 #include "platform/AppError.h"
@@ -39,11 +40,7 @@ const QString kNotWorkbook = QStringLiteral("Це не файл Excel та не 
 const QString kProgramVersion = QStringLiteral("11.0.1");
 
 QToolButton* AddRibbonButton(QWidget* page, QAction* action) {
-  auto* button = new QToolButton(page);
-  button->setDefaultAction(action);
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  button->setAutoRaise(true);
-  button->setObjectName(QStringLiteral("btn_") + action->objectName());
+  QToolButton* button = NewRibbonButton(page, action);
   static_cast<QHBoxLayout*>(page->layout())->addWidget(button);
   return button;
 }

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "core/frmMain.h"
+#include "core/Ribbon.h"
 
 namespace {
 const QString kResetQuestion =
@@ -41,13 +42,10 @@ void TMainF::CreateFontsCommands() {
       connect(item, &QAction::triggered, this, [this, tag] { ChooseFont(tag); });
   }
 
-  btnFonts = new QToolButton(tshMaket);
+  btnFonts = NewRibbonButton(tshMaket, acFonts);
   btnFonts->setObjectName(QStringLiteral("btnFonts"));
-  btnFonts->setDefaultAction(acFonts);
   btnFonts->setMenu(FontsMenu);
   btnFonts->setPopupMode(QToolButton::MenuButtonPopup);  // the arrow opens the same menu
-  btnFonts->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  btnFonts->setAutoRaise(true);
   // The page's layout ends in a stretch; the button goes in front of it.
   auto* layout = static_cast<QHBoxLayout*>(tshMaket->layout());
   layout->insertWidget(qMax(0, layout->count() - 1), btnFonts);

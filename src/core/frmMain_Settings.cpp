@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "core/Hints.h"
+#include "core/Ribbon.h"
 #include "core/frmMain.h"
 #include "settings/SharedDataPanel.h"
 
@@ -55,11 +56,8 @@ void TMainF::CreateSharedDataPanel() {
   connect(acSharedData, &QAction::triggered, this, &TMainF::acSharedDataExecute);
   addAction(acSharedData);
 
-  btnSharedData = new QToolButton(tshData);
+  btnSharedData = NewRibbonButton(tshData, acSharedData);
   btnSharedData->setObjectName(QStringLiteral("btnSharedData"));
-  btnSharedData->setDefaultAction(acSharedData);
-  btnSharedData->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  btnSharedData->setAutoRaise(true);
   static_cast<QHBoxLayout*>(tshData->layout())->insertWidget(0, btnSharedData);
 
   const QList<QAction*> menuItems = MainMenu->actions();

@@ -17,6 +17,7 @@
 #include "compose/BlankImitation.h"
 #include "compose/FrontSpread.h"
 #include "core/frmMain.h"
+#include "core/Ribbon.h"
 #include "layout/ImgLine.h"
 #include "layout/PreviewLayers.h"
 
@@ -42,15 +43,6 @@ constexpr TPanelLook kStatusPanels[] = {
     {250, Qt::AlignCenter}, {300, Qt::AlignLeft | Qt::AlignVCenter},
     {120, Qt::AlignCenter}, {400, Qt::AlignRight | Qt::AlignVCenter},
 };
-
-QToolButton* NewRibbonButton(QWidget* page, QAction* action) {
-  auto* button = new QToolButton(page);
-  button->setDefaultAction(action);
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  button->setAutoRaise(true);
-  button->setObjectName(QStringLiteral("btn_") + action->objectName());
-  return button;
-}
 
 // Puts the side switch at the top of a context menu of the page.
 void PutOnTop(QMenu* menu, QAction* action) {

@@ -1,0 +1,13 @@
+#include "core/Ribbon.h"
+
+#include <QAction>
+#include <QToolButton>
+
+QToolButton* NewRibbonButton(QWidget* page, QAction* action) {
+  auto* button = new QToolButton(page);
+  button->setDefaultAction(action);
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setAutoRaise(true);
+  button->setObjectName(QStringLiteral("btn_") + action->objectName());
+  return button;
+}
