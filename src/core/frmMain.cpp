@@ -353,11 +353,16 @@ void TMainF::SelectPupil(int index) {
   DrawPage();
 }
 
+TClassNum TMainF::GradeElevenClass() const {
+  return cbOldBlank->isChecked() ? cn11_Old : cn11;
+}
+
+void TMainF::SyncClassWithOldBlank() {
+  if (CurrentClass != cn9) CurrentClass = GradeElevenClass();
+}
+
 void TMainF::OnOldBlankClicked() {
-  if (CurrentClass == cn11)
-    CurrentClass = cn11_Old;
-  else if (CurrentClass == cn11_Old)
-    CurrentClass = cn11;
+  SyncClassWithOldBlank();
   DrawPageBackground();
   DrawPage();
 }

@@ -185,7 +185,6 @@ private:
   QWidget* FPreviewHost = nullptr;  // the scroll box's content: the page 2 pixels in from its edges
 
 public:
-
   // --- Front spread, back side and the DPA entry box (frmMain_Page.cpp) ---
   // The side shown, for the selected graduate, on a target: the front spread or the back side.
   // On the preview it also shows or hides the markers the composition decides on and sets the
@@ -199,7 +198,6 @@ public:
   QAction* acShowMedalGenderEnding = nullptr;    // in BackPopupMenu
   void CreatePageCommands();  // the page's options, the average boxes and the DPA click; part of construction
   void UpdateAvg200Visibility();
-  // The settings' copies of the three menu options into the commands, after the settings load.
   // The DPA entry box: a click on the page opens it with the graduate's lines, the next one
   // stores what was typed into that graduate and closes it.
   void ToggleDpaEntry();
@@ -214,7 +212,6 @@ private:
   QPoint FPageClickPoint;
 
 public:
-
   // --- Settings file and shared data (frmMain_Settings.cpp) ---
   QString GraduationYear;  // last two digits of the year of graduation; empty until set
   QDate IssueDate;         // date of issue, printed on the back side
@@ -254,8 +251,6 @@ private:
   bool FConfirmedEmergencyDate = false;  // the date-entry choice as last loaded or confirmed
   bool FNameRedrawAttached = false;
 
-public:
-
 protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
@@ -271,6 +266,9 @@ private:
   void CreateMenus();
   void CenterWaitPanel();
   void OnOldBlankClicked();
+  // The grade-11 class the old-blank option stands for, and the current class brought in line.
+  TClassNum GradeElevenClass() const;
+  void SyncClassWithOldBlank();
   void ShowError(const QString& text);
 
   std::unique_ptr<IDialogs> FDialogs;

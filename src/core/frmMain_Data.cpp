@@ -144,7 +144,7 @@ void TMainF::OpenTemplate() {
 void TMainF::ToggleClass() {
   if (CurrentClass == cn9) {
     acSetClass->setData(11);
-    CurrentClass = cbOldBlank->isChecked() ? cn11_Old : cn11;
+    CurrentClass = GradeElevenClass();
     cbShowAvg9->hide();
     cbShowAvg12->show();
   } else {

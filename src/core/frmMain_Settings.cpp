@@ -228,8 +228,9 @@ void TMainF::ApplyCommonSettings(const TCommonSettings& s, bool partial) {
 
   // The remembered layout file is kept; loading it comes with the layout files.
   UpdateLayoutCaptions();
-  // As a click would: its handler switches a grade-11 class between the two blanks.
-  if (cbOldBlank->isChecked() != s.OldBlank) cbOldBlank->click();
+  // The class follows the option; the deferred start draws the page afterwards.
+  cbOldBlank->setChecked(s.OldBlank);
+  SyncClassWithOldBlank();
 }
 
 void TMainF::LoadCommonSettings(bool partial) {

@@ -212,8 +212,8 @@ void TMainF::DrawPageBackground() {
 }
 
 void TMainF::DrawPage() {
-  Target.NameCenterX = Layout.NameCenterX;
   if (Target.OutputTarget == otPrinter) {
+    Target.NameCenterX = Layout.NameCenterX;
     ComposeCurrentSide(Target);
     return;
   }
@@ -264,8 +264,7 @@ void TMainF::acSideSwitchExecute() {
   if (back) CloseDpaEntry(false);
   ImgPreview->setToolTip(QString());
   ImgPreview->PopupMenu = back ? BackPopupMenu : MainPopupMenu;
-  SetMarkersVisibility(back, IsBlankShown(), CurrentClass);
-  DrawPageBackground();
+  DrawPageBackground();  // sets the markers' visibility for the new side too
   DrawPage();
 }
 
