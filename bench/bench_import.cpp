@@ -37,6 +37,7 @@ public:
   QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   void popupMenu(QMenu*, const QPoint&) override {}
   bool chooseFont(QWidget*, QFont&, const std::function<void(const QFont&)>&) override { return false; }
+  bool printDialog(QWidget*, QPrinter&) override { return false; }
 };
 
 struct TStep {

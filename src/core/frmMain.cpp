@@ -30,6 +30,7 @@
 #include "platform/AppError.h"
 #include "platform/Folders.h"
 #include "platform/Shell.h"
+#include "print/PrintJob.h"
 
 namespace {
 const QString kBlankHint = QStringLiteral(
@@ -65,6 +66,9 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique
   CreatePreviewView();
   CreatePageCommands();
   CreateSharedDataPanel();
+  CreatePrintCommands();
+  CreatePrintPanels();
+  CreateClassProofCommand();
   UpdateLayoutCaptions();
   resize(1280, 800);
 }
@@ -72,6 +76,9 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique
 TMainF::~TMainF() {
   // Whatever changed or not; never over a file this run has not read.
   if (FSettingsLoaded) SaveCommonSettings();
+  // The list's model outlives this part of the window while the children are deleted: its
+  // signals must not reach a window that is already gone.
+  if (lbPupils) disconnect(lbPupils->model(), nullptr, this, nullptr);
 }
 
 void TMainF::SetDialogs(std::unique_ptr<IDialogs> dialogs) {

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "compose/ComposeInput.h"
@@ -22,6 +23,9 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class TImgLine;
+class TPrintJob;
+class TPartialPrintPanel;
+class TAdaptToPrinterPanel;
 class TWaitPanel;
 
 // The main window: owns the application state for the whole run and wires the commands to
@@ -220,15 +224,8 @@ public:
   class TSharedDataPanel* SharedDataPanel = nullptr;  // with EmergencyDatePanel beside it
   QAction* acSharedData = nullptr;
   QToolButton* btnSharedData = nullptr;
-  // Stored settings whose controls belong to panels still to come (printing, printer
-  // adaptation, updates) live here until then.
+  // Stored settings whose controls belong to panels still to come (updates) live here until then.
   bool AutoCheckUpdate = true;
-  bool AutoNext = true;
-  double XFact1 = 50.0;  // measured distances of the test marks, mm
-  double XFact2 = 120.0;
-  double YFact1 = 50.0;
-  double YFact2 = 120.0;
-  bool Cross2Only = true;
   void CreateSharedDataPanel();  // the panel, its command and button; part of construction
   // The settings file: a full load at the deferred start, a partial one (school names and the
   // date-entry choice) when the shared data is cancelled; a save at OK and at shutdown, which
@@ -250,6 +247,50 @@ private:
   bool FSettingsFileCurrent = false;
   bool FConfirmedEmergencyDate = false;  // the date-entry choice as last loaded or confirmed
   bool FNameRedrawAttached = false;
+
+public:
+  // --- Printing (frmMain_Print.cpp) ---
+  std::unique_ptr<TPrintJob> PrintJob;  // the current printer and the job that prints on it
+  QAction* acPrint = nullptr;           // Ctrl+P: the page shown, on the current printer
+  QAction* acSelectPrinter = nullptr;   // Ctrl+Alt+P: the print dialog first
+  QMenu* PrintMenu = nullptr;           // both print commands: the print buttons' drop-down, "Друк" in MainMenu
+  QCheckBox* cbAutoNext = nullptr;      // select the next graduate after printing
+  void CreatePrintCommands();           // part of construction
+  void UpdatePrintCommands();           // the print commands are enabled while the list holds graduates
+  // The print job for the page shown and the selected graduate: the pre-print questions, the
+  // sheet to the spooler, auto-advance. True when a sheet was handed to the spooler.
+  bool PrintPage(bool choosePrinter);
+  // A widget on the print tab, after what is there already.
+  void AddToPrintTab(QWidget* widget);
+  // Runs a drawing on the current printer as the print job does (paper, geometry, target),
+  // showing any failure; the correction is left out when withCorrection is false. True when
+  // the sheet was handed to the spooler.
+  bool RunOnPrinter(const std::function<void(TPageTarget&)>& draw, bool withCorrection);
+  // The composition for a graduate (by index in Pupils; -1 for none) without touching the
+  // selection or the preview.
+  TComposeInput BuildComposeInputFor(int pupilIndex) const;
+
+  // --- Class proof (frmMain_Proof.cpp) ---
+  QAction* acSaveClassProof = nullptr;  // "Зберегти всі додатки у PDF..."
+  void CreateClassProofCommand();       // part of construction
+  void SaveClassProof();
+
+  // --- Partial print and printer adaptation (frmMain_PrintPanels.cpp) ---
+  // The nine print options are commands of their own (acPrintSeriaNumb ... acPrintDateRegNum),
+  // found by name; all on at every start.
+  QAction* acShowPartialPrintPanel = nullptr;
+  QToolButton* btnShowPartialPrintPanel = nullptr;  // red and bold while an option is off
+  TPartialPrintPanel* PartialPrintPanel = nullptr;
+  // The measured distances and the mark-2-only option live in the panel's edits and check box.
+  QAction* acAdaptToPrinter = nullptr;
+  QToolButton* btnAdaptToPrinter = nullptr;
+  TAdaptToPrinterPanel* AdaptToPrinterPanel = nullptr;
+  void CreatePrintPanels();  // part of construction
+  void acShowPartialPrintPanelExecute(bool checked);
+  void PartialPrintOptionChanged();  // the button's warning colour, then DrawPage
+  void acAdaptToPrinterExecute(bool checked);
+  void CalculatePrinterCorrection();  // from the panel's edits into Target.Xcorr and Ycorr
+  void PrintTestSheet();              // the print dialog, then the test sheet without correction
 
 protected:
   bool event(QEvent* e) override;

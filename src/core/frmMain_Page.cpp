@@ -99,9 +99,11 @@ TPartialPrint TMainF::PartialPrintOptions() const {
   return options;
 }
 
-TComposeInput TMainF::BuildComposeInput() const {
+TComposeInput TMainF::BuildComposeInput() const { return BuildComposeInputFor(SelectedPupilIndex()); }
+
+TComposeInput TMainF::BuildComposeInputFor(int pupilIndex) const {
   TComposeInput in;
-  if (const TPupil* pupil = SelectedPupil()) in.Pupil = *pupil;
+  if (pupilIndex >= 0 && pupilIndex < Pupils.size()) in.Pupil = Pupils[pupilIndex];
   in.SubjectNames = SubjectNames;
   in.DpaSubjectNames = DpaSubjectNames;
   in.HasDpaSubjects = HasDpaSubjects;

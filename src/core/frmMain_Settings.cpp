@@ -16,6 +16,7 @@
 #include "core/Hints.h"
 #include "core/Ribbon.h"
 #include "core/frmMain.h"
+#include "print/AdaptToPrinterPanel.h"
 #include "settings/SharedDataPanel.h"
 
 namespace {
@@ -176,14 +177,15 @@ TCommonSettings TMainF::CollectCommonSettings() const {
   s.OldBlank = cbOldBlank->isChecked();
   s.Xcorr = Target.Xcorr;
   s.Ycorr = Target.Ycorr;
-  s.XFact1 = XFact1;
-  s.XFact2 = XFact2;
-  s.YFact1 = YFact1;
-  s.YFact2 = YFact2;
-  s.Cross2Only = Cross2Only;
+  const TMeasuredMarks measured = AdaptToPrinterPanel->Measured();
+  s.XFact1 = measured.XFact1;
+  s.XFact2 = measured.XFact2;
+  s.YFact1 = measured.YFact1;
+  s.YFact2 = measured.YFact2;
+  s.Cross2Only = measured.Cross2Only;
   s.Fonts = Fonts;
   s.AutoCheckUpdate = AutoCheckUpdate;
-  s.AutoNext = AutoNext;
+  s.AutoNext = cbAutoNext->isChecked();
   s.ShowAvg200 = cbShowAvg200->isChecked();
   s.ShowAvg12 = cbShowAvg12->isChecked();
   s.ShowAvg9 = cbShowAvg9->isChecked();
@@ -208,16 +210,12 @@ void TMainF::ApplyCommonSettings(const TCommonSettings& s, bool partial) {
   LayoutFileName = s.LastFileName;
   Target.Xcorr = s.Xcorr;
   Target.Ycorr = s.Ycorr;
-  XFact1 = s.XFact1;
-  XFact2 = s.XFact2;
-  YFact1 = s.YFact1;
-  YFact2 = s.YFact2;
-  Cross2Only = s.Cross2Only;
+  AdaptToPrinterPanel->ShowMeasured({s.XFact1, s.YFact1, s.XFact2, s.YFact2, s.Cross2Only});
   Fonts = s.Fonts;
   panel.edGod->setText(GraduationYear.isEmpty() ? IssueDate.toString(QStringLiteral("yyyy"))
                                                 : QStringLiteral("20") + GraduationYear);
   AutoCheckUpdate = s.AutoCheckUpdate;
-  AutoNext = s.AutoNext;
+  cbAutoNext->setChecked(s.AutoNext);
   // While the start is pending these redraw nothing.
   cbShowAvg200->setChecked(s.ShowAvg200);
   cbShowAvg12->setChecked(s.ShowAvg12);

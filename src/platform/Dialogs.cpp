@@ -6,6 +6,8 @@
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <memory>
 
@@ -56,4 +58,14 @@ bool TQtDialogs::chooseFont(QWidget* parent, QFont& font, const std::function<vo
   if (dlg->exec() != QDialog::Accepted) return false;
   font = dlg->selectedFont();
   return true;
+}
+
+bool TQtDialogs::printDialog(QWidget* parent, QPrinter& printer) {
+  QPrintDialog dlg(&printer, parent);
+  dlg.setObjectName(QStringLiteral("PrintDlg"));
+  // One page is printed whatever is chosen: the range is preset to pages, copies are ours.
+  dlg.setPrintRange(QAbstractPrintDialog::PageRange);
+  dlg.setMinMax(1, 1);
+  dlg.setFromTo(1, 1);
+  return dlg.exec() == QDialog::Accepted;
 }

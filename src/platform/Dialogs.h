@@ -8,6 +8,7 @@ class QWidget;
 class QMenu;
 class QFont;
 class QFontDialog;
+class QPrinter;
 
 // The one seam for every modal interaction. The window holds one; the real one shows Qt
 // dialogs, tests install one that records the question and answers from a script.
@@ -32,6 +33,10 @@ public:
   // The font dialog, opened on font. Its Apply button calls apply with the dialog's font while
   // the dialog stays open. True with font set to the choice on OK; false on Cancel.
   virtual bool chooseFont(QWidget* parent, QFont& font, const std::function<void(const QFont&)>& apply) = 0;
+
+  // The system print dialog on a printer; true when confirmed, with the printer set to the
+  // choice made there.
+  virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
 };
 
 // The caption every message box of the program carries.
@@ -49,6 +54,7 @@ public:
   QString saveFileName(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
   void popupMenu(QMenu* menu, const QPoint& screenPos) override;
   bool chooseFont(QWidget* parent, QFont& font, const std::function<void(const QFont&)>& apply) override;
+  bool printDialog(QWidget* parent, QPrinter& printer) override;
 };
 
 // The font dialog chooseFont shows (objectName "FontDlg"), built but not shown: scalable fonts

@@ -35,3 +35,8 @@ bool TFakeDialogs::chooseFont(QWidget*, QFont& font, const std::function<void(co
   font = *answer;
   return true;
 }
+
+bool TFakeDialogs::printDialog(QWidget*, QPrinter&) {
+  ++printDialogs;
+  return printAnswers.isEmpty() ? true : printAnswers.takeFirst();
+}

@@ -38,4 +38,10 @@ public:
   QList<QFont> fontApplies;
   QList<std::optional<QFont>> fontAnswers;
   bool chooseFont(QWidget*, QFont& font, const std::function<void(const QFont&)>& apply) override;
+
+  // Print dialogs: each is counted and ends with the next of printAnswers (true confirms with
+  // the printer as it is, false cancels); confirmed when the list is empty.
+  int printDialogs = 0;
+  QList<bool> printAnswers;
+  bool printDialog(QWidget*, QPrinter& printer) override;
 };

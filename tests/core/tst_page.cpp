@@ -341,16 +341,15 @@ class TstPage : public QObject {
   }
 
   // The print options are commands found by their names: one that is off leaves its group out of
-  // the page; while none exists everything is drawn.
+  // the page.
   void printOptionsReadByName() {
     Window t;
     t.Start();
     t.Load(TwoGraduates());
     const double nameX = t.w.Layout.NameCenterX - 10;
     QVERIFY(t.Ink(nameX, t.Y(Fio1Line), 20) > 0);
-    auto* option = new QAction(&t.w);
-    option->setObjectName(QStringLiteral("acPrintFIO"));
-    option->setCheckable(true);
+    auto* option = t.w.findChild<QAction*>(QStringLiteral("acPrintFIO"));
+    QVERIFY(option && option->isCheckable());
     option->setChecked(false);
     t.w.DrawPage();
     QCOMPARE(t.Ink(nameX, t.Y(Fio1Line), 20), 0);

@@ -20,6 +20,7 @@
 #include "TestKit.h"
 #include "core/frmMain.h"
 #include "layout/PreviewLayers.h"
+#include "print/AdaptToPrinterPanel.h"
 #include "settings/CommonSettings.h"
 #include "settings/FileCrypt.h"
 #include "settings/SharedDataPanel.h"
@@ -543,7 +544,8 @@ class TstSharedData : public QObject {
       QCOMPARE(t.w.Target.Xcorr, 1.5f);
       QCOMPARE(t.w.Fonts.ByTag(fcSchool).Name(), QStringLiteral("Liberation Sans"));
       QVERIFY(t.w.cbShowAvg200->isChecked() && t.w.cbShowAvg9->isChecked() && !t.w.cbShowAvg12->isChecked());
-      QVERIFY(!t.w.AutoNext && !t.w.AutoCheckUpdate && !t.w.Cross2Only);
+      QVERIFY(!t.w.cbAutoNext->isChecked() && !t.w.AutoCheckUpdate &&
+              !t.w.AdaptToPrinterPanel->cbCross2Only->isChecked());
       QVERIFY(t.w.ac2RowsAvg->isChecked());
       QVERIFY(t.w.acShowDpaFreeGenderEnding->isChecked());
       QVERIFY(!t.w.acShowMedalGenderEnding->isChecked());
