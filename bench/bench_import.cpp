@@ -1,22 +1,31 @@
 // Times reading an evaluation sheet of 1000 graduates with 30 subjects, as .xlsx and as .xls:
 // the median of 15 runs of each measured step, and the peak resident memory of the process.
+// Then a drop of 1,000 and of 100,000 graduates with 30 subjects on a window on screen, timed
+// from the drop until the list is filled and the first graduate is drawn.
 //
 //   bench_import [folder]   the sheets are made there (kept) or in a temporary folder
 //
-// The sheets come from tests/data/fixtures/make_fixtures.py --bench (python3-xlwt).
+// The 1000-graduate sheets come from tests/data/fixtures/make_fixtures.py --bench (python3-xlwt);
+// the dropped ones are written here.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QListWidget>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
+#include "../tests/common/ClassSheetWriter.h"
 #include "core/frmMain.h"
 #include "data/Workbook.h"
 #include "platform/AppError.h"
@@ -67,6 +76,47 @@ QString ImportWhole(const QString& file) {
 
 QList<TStep> Steps() { return {{"OpenWorkbook + ReadSheetRange", ReadGrid}, {"ImportSheet", ImportWhole}}; }
 
+// The window as the user has it: on screen, the deferred start done.
+TMainF* ShownWindow() {
+  static TMainF* window = [] {
+    auto* w = new TMainF;
+    w->SetDialogs(std::make_unique<TSilentDialogs>());
+    w->resize(1280, 800);
+    w->show();
+    QElapsedTimer started;
+    started.start();
+    while (w->StartupPending && started.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return w;
+  }();
+  return window;
+}
+
+// A drop on the window, until the list is filled and the first graduate is on the screen; also
+// the longest time between two turns of the window's loop meanwhile (it cannot paint between
+// them), asked for every 10 ms.
+QString DropOnWindow(const QString& file) {
+  TMainF* window = ShownWindow();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(file)});
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QElapsedTimer sinceTurn;
+  qint64 longestStill = 0;
+  QTimer turn;
+  QObject::connect(&turn, &QTimer::timeout, [&] {
+    longestStill = std::max(longestStill, sinceTurn.restart());
+  });
+  turn.start(10);  // a busy 0 ms timer would take the reading thread's core on a small machine
+  sinceTurn.start();
+  static_cast<QObject*>(window)->event(&drop);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();  // the list and the preview painted
+  longestStill = std::max(longestStill, sinceTurn.elapsed());
+  return QStringLiteral("%1 graduates, row %2 selected, window still for %3 ms at most")
+      .arg(window->lbPupils->count())
+      .arg(window->lbPupils->currentRow())
+      .arg(longestStill);
+}
+
 bool MakeSheets(const QString& folder) {
   if (QFileInfo::exists(folder + "/bench.xlsx") && QFileInfo::exists(folder + "/bench.xls")) return true;
   const QString script =
@@ -81,6 +131,13 @@ bool MakeSheets(const QString& folder) {
   return true;
 }
 
+bool MakeClassSheet(const QString& file, int graduates) {
+  if (QFileInfo::exists(file)) return true;
+  if (ClassSheet::Write(file, graduates, 30)) return true;
+  std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+  return false;
+}
+
 long PeakRssKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -92,6 +149,7 @@ long PeakRssKb() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  QStandardPaths::setTestModeEnabled(true);  // the window's settings never touch the user's own
   QTemporaryDir temporary;
   const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : temporary.path();
   QDir().mkpath(folder);
@@ -117,6 +175,25 @@ int main(int argc, char** argv) {
       std::printf("%-10s %-32s median %8.1f ms  (min %.1f, max %.1f; grid %s; %lld KB file)\n", name, step.name,
                   times[Runs / 2], times.first(), times.last(), qPrintable(check), QFileInfo(file).size() / 1024);
     }
+  }
+
+  // Through the window: fewer runs of the big class, each takes seconds.
+  for (const int graduates : {1000, 100000}) {
+    const QString file = folder + QStringLiteral("/class%1.xlsx").arg(graduates);
+    if (!MakeClassSheet(file, graduates)) return 1;
+    const int runs = graduates > 1000 ? 5 : Runs;
+    QList<double> times;
+    QString check;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      check = DropOnWindow(file);
+      times.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-17s %-25s median %8.1f ms  (min %.1f, max %.1f; %s; %lld KB file)\n",
+                qPrintable(QFileInfo(file).fileName()), "drop on the window", times[runs / 2], times.first(),
+                times.last(), qPrintable(check), QFileInfo(file).size() / 1024);
   }
   std::printf("peak RSS %ld KB\n", PeakRssKb());
   return 0;

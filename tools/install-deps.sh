@@ -2,7 +2,7 @@
 # Installs what building, running and testing need on Debian 12, only when missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libquazip1-qt6-dev
-  libfreexl-dev libsodium-dev fonts-liberation qt6-translations-l10n xvfb xauth poppler-utils
+  libsodium-dev fonts-liberation qt6-translations-l10n xvfb xauth poppler-utils
   libcups2-dev cups cups-client cups-filters)
 missing=()
 for p in "${packages[@]}"; do

@@ -65,6 +65,7 @@ class TFrontComposer {
   bool FMarksComposed = false;
   bool FDpaComposed = false;
   float FDpaPitch = 0.0f;
+  bool FDpaDrew = false;  // the DPA block took at least one row
 };
 
 void TFrontComposer::Compose() {
@@ -126,6 +127,7 @@ void TFrontComposer::Dpa() {
   FPitch = static_cast<float>((L.Y(LeftLastLine) - L.Y(DpaFirstLine)) / 5.0);
   FDpaPitch = FPitch;
   FRowY = static_cast<double>(static_cast<long double>(L.Y(LeftLastLine)) - 5.0L * FPitch);
+  const double firstRowY = FRowY;
 
   if (P.bDpaWasEmpty) {
     DrawTypedDpaLines();
@@ -134,6 +136,7 @@ void TFrontComposer::Dpa() {
   } else {
     DrawTypedDpaLines();
   }
+  FDpaDrew = FRowY > firstRowY;  // every row drawn moves the row down
 
   Res.PreviewHint = P.bDpaWasEmpty ? DpaEntryHint() : QString();
 
@@ -240,10 +243,13 @@ void TFrontComposer::Average() {
     return;
   }
   const QString text200 = FormatAverage(avg200, 5, locale);
-  if (In.ac2RowsAvg) {
-    const float pitch =
-        FDpaComposed ? FDpaPitch : static_cast<float>((L.Y(RightLastLine) - L.Y(RightFirstSubjLine)) / 11.0);
-    const double above = y - pitch;
+  const float pitch =
+      FDpaComposed ? FDpaPitch : static_cast<float>((L.Y(RightLastLine) - L.Y(RightFirstSubjLine)) / 11.0);
+  const double above = y - pitch;
+  // The DPA rows end just above the row they leave current; when that is the average row, the
+  // row above it holds the last DPA row and the two-row form would print over it.
+  const bool dpaRowAbove = FDpaDrew && FRowY > y - pitch / 2;
+  if (In.ac2RowsAvg && !dpaRowAbove) {
     T.TextOutMM(labelX, QStringLiteral("Середній бал свідоцтва "), above);
     T.TextOutMM(valueX, QStringLiteral("– ") + text12, above);
     T.TextOutMM(labelX, QStringLiteral("Середній бал за 200-бальною шкалою – ") + text200, y);

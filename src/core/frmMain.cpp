@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/ClickFilters.h"
 #include "core/Hints.h"
 #include "core/Icons.h"
 #include "core/Ribbon.h"
@@ -162,9 +164,11 @@ void TMainF::CreateRibbon() {
   AddRibbonButton(tshData, acImportFromExcel);
   AddRibbonButton(tshView, acSetClass);
 
-  cbOldBlank = new QCheckBox(QStringLiteral("Старий бланк (до 2013 р.)"), tshMaket);
+  // The shared-data hint points to it as "Бланки взірця до 2013 р.".
+  cbOldBlank = new QCheckBox(QStringLiteral("Бланки\nвзірця\nдо 2013 р."), tshMaket);
   cbOldBlank->setObjectName(QStringLiteral("cbOldBlank"));
-  cbOldBlank->setToolTip(QStringLiteral("Додаток 11 класу на бланку, виданому до 2013 року"));
+  cbOldBlank->setToolTip(
+      QStringLiteral("Позначте, якщо для 11 класу використовуються бланки старого зразка (до 2013 р.)"));
   connect(cbOldBlank, &QCheckBox::clicked, this, &TMainF::OnOldBlankClicked);
   tshMaket->layout()->addWidget(cbOldBlank);
 
@@ -180,22 +184,8 @@ void TMainF::CreateRibbon() {
   sPageControl1->setCornerWidget(btnMainMenu, Qt::TopLeftCorner);
   sPageControl1->setFixedHeight(sPageControl1->sizeHint().height());
 
-  // A page switch repaints the window once, after the new page is in place: painting is
-  // suspended from the click to the change.
-  connect(sPageControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-    if (index < 0 || index == sPageControl1->currentIndex() || FPageSwitching) return;
-    FPageSwitching = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    setUpdatesEnabled(false);
-  });
-  connect(sPageControl1, &QTabWidget::currentChanged, this, [this] {
-    if (!FPageSwitching) return;
-    FPageSwitching = false;
-    setUpdatesEnabled(true);
-    update();
-    QApplication::restoreOverrideCursor();
-  });
+  // A page switch repaints the window once, after the new page is in place.
+  new TRibbonPageSwitch(sPageControl1->tabBar(), this, FPageSwitching);
 }
 
 void TMainF::CreatePanels() {
@@ -218,6 +208,12 @@ void TMainF::CreatePanels() {
   lbPupils->setObjectName(QStringLiteral("lbPupils"));
   left->addWidget(lbPupils);
   connect(lbPupils, &QListWidget::currentRowChanged, this, &TMainF::SelectPupil);
+  // A click on the graduate already selected shows the page anew, as selecting one does; a
+  // click that selects another is drawn once, by the change of row.
+  auto* pressWatch = new TListPressWatch(lbPupils);
+  connect(lbPupils, &QListWidget::clicked, this, [this, pressWatch](const QModelIndex& index) {
+    if (pressWatch->WasCurrentAtPress(index.row())) SelectPupil(index.row());
+  });
 
   sScrollBox = new QScrollArea(central);
   sScrollBox->setObjectName(QStringLiteral("sScrollBox"));
@@ -427,7 +423,12 @@ void TMainF::HandleDroppedFiles(const QStringList& paths) {
   try {
     const QString path = paths.first().left(1023);
     const QFileInfo info(path);
-    if (info.isDir()) return;
+    if (info.isDir()) {
+      // A folder dragged by mistake must not end in silence: the user learns why nothing came in.
+      const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+      ShowError(QStringLiteral("«%1» — це папка, а не файл відомості.").arg(name.isEmpty() ? path : name));
+      return;
+    }
     if (IsWorkbookFile(path)) {
       ImportSheet(path);
       return;

@@ -10,6 +10,7 @@
 #include "compose/PageTarget.h"
 #include "compose/Fonts.h"
 #include "data/Pupil.h"
+#include "data/SheetLoad.h"
 #include "platform/Dialogs.h"
 #include "settings/CommonSettings.h"
 #include "settings/SchoolName.h"
@@ -69,10 +70,19 @@ public:
   void SelectPupil(int index);
 
   // --- Graduate data commands ---
+  // Reads the sheet on a thread of its own while the window goes on painting and the wait
+  // panel's stop button works, then takes the graduates over in one go; returns when done.
   void ImportSheet(const QString& fileName);
   void OpenTemplate();
   void ImportFromExcel();  // the open dialog, then the import
 
+private:
+  // The read sheet into the window's state, list and preview; the gender message when a row
+  // lacks its gender, else empty.
+  QString TakeOverSheet(const QString& fileName, TSheetLoadResult& loaded);
+  std::unique_ptr<TSheetLoad> FSheetLoad;  // the import's reading; stopped and awaited if the window goes
+
+public:
   // A drop of files on the window: the first one is used.
   void HandleDroppedFiles(const QStringList& paths);
 

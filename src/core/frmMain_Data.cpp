@@ -3,16 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
+#include <new>
 
 #include "core/Hints.h"
 #include "core/frmMain.h"
 #include "core/Icons.h"
+#include "core/WaitPanel.h"
 #include "data/SheetImport.h"
-#include "data/Workbook.h"
 #include "platform/AppError.h"
 #include "platform/Shell.h"
 
@@ -21,24 +25,31 @@ const QString kTooManySubjects = QStringLiteral(
     "Стандартний бланк не розрахований на таку кількість предметів.\n"
     "Можна задіяти нестандартні вільні місця на бланку через контекстне меню");
 
-void LetEventsRun() {
-  QCoreApplication::processEvents();
-}
-
-// Restores the cursor and the busy flag however the import ends.
+// The wait cursor and the busy state of one import. Both end before the warning that may
+// follow the import, whose menu must not open under an hourglass; a window that went away
+// during the import is not touched.
 class TImportScope {
 public:
-  explicit TImportScope(bool& busy) : FBusy(busy) {
-    FBusy = true;
+  TImportScope(QObject* window, bool& busy) : FWindow(window), FBusy(&busy) {
+    busy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
   }
-  ~TImportScope() {
+  ~TImportScope() { end(); }
+  void restoreCursor() {
+    if (!FCursor) return;
+    FCursor = false;
     QApplication::restoreOverrideCursor();
-    FBusy = false;
+  }
+  void end() {
+    restoreCursor();
+    if (FWindow && FBusy) *FBusy = false;
+    FBusy = nullptr;
   }
 
 private:
-  bool& FBusy;
+  QPointer<QObject> FWindow;
+  bool* FBusy;
+  bool FCursor = true;
 };
 }  // namespace
 
@@ -51,85 +62,100 @@ void TMainF::ImportFromExcel() {
 
 void TMainF::ImportSheet(const QString& fileName) {
   if (FBusy) return;
-  TImportScope scope(FBusy);
+  const QPointer<TMainF> alive(this);
+  TImportScope scope(this, FBusy);
   ShowWait(true, QStringLiteral("Імпорт даних..."));
-  LetEventsRun();
+  QCoreApplication::processEvents();  // the panel on screen; a stop already pressed counts too
+  if (!alive) return;
 
+  // The sheet is read on its own thread; this loop keeps the window painting and the stop
+  // button working until the reading says it is done.
+  QEventLoop loop;
+  FSheetLoad = std::make_unique<TSheetLoad>();
+  TSheetLoad* load = FSheetLoad.get();
+  if (StopRequested) load->requestStop();
+  const QMetaObject::Connection stopLink =
+      connect(WaitPanel->btnStop, &QPushButton::clicked, this, [load] { load->requestStop(); });
+  load->start(fileName, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+  loop.exec();
+  if (!alive) return;  // the window went meanwhile: its destructor stopped the reading and waited for it
+  disconnect(stopLink);
+  // The loop also ends when the application quits: the reading is then stopped, not taken over.
+  const bool abandoned = !load->finished();
+  if (abandoned) load->requestStop();
+  TSheetLoadResult loaded = load->takeResult();
+  FSheetLoad.reset();
+
+  QString error;
   bool tooManySubjects = false;
-  bool stoppedBeforeReading = false;
-  std::unique_ptr<TWorkbook> book = OpenWorkbook(fileName);
-  if (book) {
-    LetEventsRun();
-    stoppedBeforeReading = StopRequested;
-  }
-  if (book && !stoppedBeforeReading) {
+  if (!abandoned && loaded.outcome == TSheetLoadResult::Failed) {
+    error = loaded.error;
+  } else if (!abandoned && loaded.outcome == TSheetLoadResult::Loaded) {
+    tooManySubjects = loaded.tooManySubjects;
     try {
-      // The whole structure is checked before anything is replaced, so a sheet that is not
-      // an evaluation sheet leaves the previous graduates in place.
-      const TSheetGrid grid = book->ReadSheetRange(1, 1, 0, 0);
-      const TSheetStructure sheet = ReadSheetStructure(grid);
-      if (sheet.pupilCount == 0) throw TAppError(NoPupilsMessage());
-
-      SubjectNames.clear();
-      DpaSubjectNames.clear();
-      lbPupils->clear();
-      Pupils.clear();
-      Pupils.resize(sheet.pupilCount);
-
-      CurrentClass = sheet.classNumber == 9 ? cn11 : cn9;
-      LetEventsRun();
-      ToggleClass();
-
-      SubjectNames = sheet.subjectNames;
-      DpaSubjectNames = sheet.dpaNames;
-      HasDpaSubjects = sheet.hasDpaSubjects;
-      LetEventsRun();
-
-      QStringList withoutGender;
-      for (int i = 0; i < sheet.pupilCount; ++i) {
-        if (StopRequested) break;
-        TRowNotes notes;
-        Pupils[i] = ReadPupilRow(grid, 4 + i, sheet, notes);
-        lbPupils->addItem(Pupils[i].FIO);
-        if (notes.missingGender) withoutGender << Pupils[i].FIO;
-        tooManySubjects = tooManySubjects || notes.tooManySubjects;
-        LetEventsRun();
-      }
-
-      if (lbPupils->count() > 0) SelectPupil(0);
-      SheetFileName = fileName;
-
-      QStringList hints{Hints::Preview};
-      if (!SchoolName9.Line1.isEmpty() && !SchoolName9.Line2.isEmpty() && !SchoolName11.Line1.isEmpty() &&
-          !SchoolName11.Line2.isEmpty())
-        hints << Hints::Print;
-      ShowHints(hints);
-
-      if (!withoutGender.isEmpty()) {
-        QString names;
-        for (const QString& name : withoutGender) names += name + QLatin1Char('\n');
-        throw TAppError(QStringLiteral("Не вказано стать:\n\n") + names);
-      }
-      if (sPageControl1->currentWidget() != tshPrint) sPageControl1->setCurrentWidget(tshPrint);
+      error = TakeOverSheet(fileName, loaded);
     } catch (const TAppError& e) {
-      ShowWait(false);
-      ShowError(e.message());
-    } catch (const std::exception& e) {
-      ShowWait(false);
-      ShowError(QString::fromLocal8Bit(e.what()));
+      error = e.message();
+    } catch (const std::bad_alloc&) {
+      error = QStringLiteral("Відомість «%1» завелика: для її показу не вистачає пам'яті.")
+                  .arg(QFileInfo(fileName).fileName());
+    } catch (const std::exception&) {
+      // A library's own words would reach the user untranslated.
+      error = QStringLiteral("Не вдалося показати відомість «%1».").arg(QFileInfo(fileName).fileName());
     }
   }
 
-  book.reset();
   ShowWait(false);
+  if (!error.isEmpty()) {
+    scope.restoreCursor();
+    ShowError(error);
+  }
   StopRequested = false;
   UpdateLayoutCaptions();
-  if (stoppedBeforeReading) return;
+  scope.end();
 
   if (tooManySubjects) {
     Dialogs().message(this, QMessageBox::Warning, kTooManySubjects);
     Dialogs().popupMenu(MainPopupMenu, QPoint(width() / 2, height() / 2));
   }
+}
+
+QString TMainF::TakeOverSheet(const QString& fileName, TSheetLoadResult& loaded) {
+  const TSheetStructure& sheet = loaded.sheet;
+  SubjectNames.clear();
+  DpaSubjectNames.clear();
+  lbPupils->clear();  // before the records go: an open DPA box stores its lines into its graduate
+  Pupils = std::move(loaded.pupils);
+
+  CurrentClass = sheet.classNumber == 9 ? cn11 : cn9;
+  ToggleClass();
+  SubjectNames = sheet.subjectNames;
+  DpaSubjectNames = sheet.dpaNames;
+  HasDpaSubjects = sheet.hasDpaSubjects;
+
+  // One insertion, and rows of one height, keep a big class from being laid out row by row.
+  QStringList names;
+  names.reserve(loaded.rowsRead);
+  for (int i = 0; i < loaded.rowsRead; ++i) names << Pupils[i].FIO;
+  lbPupils->setUniformItemSizes(true);
+  lbPupils->addItems(names);
+
+  if (lbPupils->count() > 0) SelectPupil(0);
+  SheetFileName = fileName;
+
+  QStringList hints{Hints::Preview};
+  if (!SchoolName9.Line1.isEmpty() && !SchoolName9.Line2.isEmpty() && !SchoolName11.Line1.isEmpty() &&
+      !SchoolName11.Line2.isEmpty())
+    hints << Hints::Print;
+  ShowHints(hints);
+
+  if (!loaded.withoutGender.isEmpty()) {
+    QString text = QStringLiteral("Не вказано стать:\n\n");
+    for (const QString& name : loaded.withoutGender) text += name + QLatin1Char('\n');
+    return text;
+  }
+  if (sPageControl1->currentWidget() != tshPrint) sPageControl1->setCurrentWidget(tshPrint);
+  return {};
 }
 
 void TMainF::OpenTemplate() {

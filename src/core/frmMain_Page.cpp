@@ -2,6 +2,7 @@
 // from the window, what it gives back (markers, the page's hint, the DPA state), the page's menu
 // options and average check boxes, and the DPA entry box opened by a click on the page.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
@@ -9,6 +10,7 @@
 
 #include "compose/BackSide.h"
 #include "compose/FrontSpread.h"
+#include "core/ClickFilters.h"
 #include "core/frmMain.h"
 #include "layout/PreviewLayers.h"
 
@@ -60,19 +62,20 @@ void TMainF::CreatePageCommands() {
     });
   connect(cbShowAvg12, &QCheckBox::toggled, this, &TMainF::UpdateAvg200Visibility);
 
-  // A press and a release without movement in between is a click on the page; anything else
-  // pans the view.
-  connect(ImgPreview, &TPreviewLayer::mouseDown, this, [this](Qt::MouseButton button, const QPoint& pos) {
-    FPageClickArmed = button == Qt::LeftButton;
-    FPageClickPoint = pos;
-  });
-  connect(ImgPreview, &TPreviewLayer::mouseMove, this, [this](const QPoint& pos) {
-    if (pos != FPageClickPoint) FPageClickArmed = false;
-  });
-  connect(ImgPreview, &TPreviewLayer::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
-    const bool click = FPageClickArmed && button == Qt::LeftButton && pos == FPageClickPoint;
-    FPageClickArmed = false;
-    if (click) ToggleDpaEntry();
+  // A left press and release with the pointer kept within the platform's drag distance of the
+  // press is a click on the page, however a hand trembles; anything further pans the view.
+  new TScreenMouseWatch(ImgPreview, [this](QEvent::Type type, Qt::MouseButton button, const QPoint& screen) {
+    const bool near = (screen - FPageClickPoint).manhattanLength() < QApplication::startDragDistance();
+    if (type == QEvent::MouseButtonPress) {
+      FPageClickArmed = button == Qt::LeftButton;
+      FPageClickPoint = screen;
+    } else if (type == QEvent::MouseMove) {
+      if (!near) FPageClickArmed = false;
+    } else {
+      const bool click = FPageClickArmed && button == Qt::LeftButton && near;
+      FPageClickArmed = false;
+      if (click) ToggleDpaEntry();
+    }
   });
 }
 

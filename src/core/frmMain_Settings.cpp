@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +35,31 @@ const QString kDuplicateLines = QStringLiteral(
 const QString kBadDate = QStringLiteral("\"%1\" не є правильною датою.\nВведіть дату у форматі ДД.ММ.РРРР");
 const QString kNotSaved =
     QStringLiteral("Не вдалося зберегти налаштування програми у файл\n%1\n\nПричина: %2");
+const QString kSettingsReset = QStringLiteral(
+    "Не вдалося прочитати налаштування програми з файлу\n%1\n\nНалаштування скинуто до початкових.\n%2");
+const QString kDamagedKept = QStringLiteral("Пошкоджений файл буде збережено поруч під назвою %1.");
+const QString kFolderKept = QStringLiteral("Це папка, а не файл; її буде перейменовано на %1.");
+const QString kOtherKindReplaced =
+    QStringLiteral("Це не звичайний файл; на його місці буде записано новий файл налаштувань.");
+
+// What the warning at the start says of a settings file that could not be read; empty when
+// there is nothing to say.
+QString SettingsResetText(TSealedState found, const QString& dataFolder) {
+  const QString file = QDir::toNativeSeparators(CommonSettingsFile(dataFolder));
+  const QString kept = QFileInfo(DamagedSettingsFile(dataFolder)).fileName();
+  switch (found) {
+    case TSealedState::Missing:
+    case TSealedState::Read:
+      return {};
+    case TSealedState::Damaged:
+      return kSettingsReset.arg(file, kDamagedKept.arg(kept));
+    case TSealedState::NotAFile:
+      return kSettingsReset.arg(file, QFileInfo(CommonSettingsFile(dataFolder)).isDir()
+                                          ? kFolderKept.arg(kept)
+                                          : kOtherKindReplaced);
+  }
+  return {};
+}
 // The layout line a name field feeds, by the last digit of its tag.
 TLineId SchoolLineOf(int tag) {
   switch (tag % 10) {
@@ -72,6 +99,9 @@ void TMainF::CreateSharedDataPanel() {
           [this](const QString& text) { Director = text; });
   connect(SharedDataPanel, &TSharedDataPanel::nameFieldEntered, this,
           [this](QLineEdit* field) { SchoolEditOldText = field->text(); });
+  connect(SharedDataPanel, &TSharedDataPanel::emergencyDateRefused, this, [this](const QString& text) {
+    Dialogs().message(this, QMessageBox::Critical, kBadDate.arg(text));
+  });
   IssueDate = SharedDataPanel->dtpDate->date();
 }
 
@@ -233,20 +263,23 @@ void TMainF::ApplyCommonSettings(const TCommonSettings& s, bool partial) {
 
 void TMainF::LoadCommonSettings(bool partial) {
   TCommonSettings settings = TCommonSettings::Defaults();
+  TSealedState found = TSealedState::Missing;
   if (partial && !FSettingsFileCurrent) {
     // The file is behind what was confirmed in this run: reading it would bring back older names.
     settings.SchoolName9 = SchoolName9;
     settings.SchoolName11 = SchoolName11;
     settings.IsEmergencyDate = FConfirmedEmergencyDate;
   } else {
-    ::LoadCommonSettings(DataFolder, ProgramFolder, settings, partial);
+    found = ::LoadCommonSettings(DataFolder, ProgramFolder, settings, partial);
   }
   ApplyCommonSettings(settings, partial);
   FConfirmedEmergencyDate = settings.IsEmergencyDate;
-  if (!partial) {
-    FSettingsLoaded = true;
-    FSettingsFileCurrent = !DataFolder.isEmpty();
-  }
+  if (partial) return;
+  FSettingsLoaded = true;
+  FSettingsFileCurrent = !DataFolder.isEmpty();
+  // Said once, at the start; the first save then keeps the unreadable file aside.
+  if (const QString text = SettingsResetText(found, DataFolder); !text.isEmpty())
+    Dialogs().message(this, QMessageBox::Warning, text);
 }
 
 bool TMainF::SaveCommonSettings() {

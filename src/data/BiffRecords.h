@@ -2,7 +2,8 @@
 #include <QByteArrayView>
 #include <QtEndian>
 
-// The BIFF record ids and little-endian readers shared by the .xls checks and the record reader.
+// The BIFF record ids and little-endian readers shared by the compound-file reader and the
+// record reader of .xls workbooks.
 namespace Biff {
 
 enum : quint16 {
@@ -12,12 +13,13 @@ enum : quint16 {
   RecFilePass = 0x002F,
   RecContinue = 0x003C,
   RecWindow1 = 0x003D,
+  RecCodePage = 0x0042,
   RecBoundSheet = 0x0085,
   RecMulRk = 0x00BD,
+  RecRString = 0x00D6,
   RecXf = 0x00E0,
   RecSst = 0x00FC,
   RecLabelSst = 0x00FD,
-  RecDimension = 0x0200,
   RecNumber = 0x0203,
   RecLabel = 0x0204,
   RecBoolErr = 0x0205,
@@ -27,7 +29,7 @@ enum : quint16 {
   RecBof = 0x0809,
 };
 
-constexpr int MaxRecordSize = 8224;  // FreeXL's record buffer
+constexpr int MaxRecordSize = 8224;  // the largest record data BIFF8 allows
 
 // Callers check the bounds first.
 inline quint16 U16(QByteArrayView d, qsizetype at) { return qFromLittleEndian<quint16>(d.data() + at); }

@@ -26,15 +26,21 @@ public:
   virtual TSheetGrid ReadSheetRange(int firstCol, int firstRow, int lastCol, int lastRow) = 0;
 };
 
-// Opens a workbook for reading; null on any failure (not a workbook, damaged container).
-// Nothing is reported: the caller stays quiet as when the spreadsheet application fails.
+// Opens a workbook for reading, whatever the file is called: the format comes from its
+// content. Never returns null: a file that cannot be opened throws TAppError with a
+// Ukrainian message that names the file and says why (not there, a folder, not readable,
+// empty, not a workbook, damaged, too large, protected by a password). The workbook carries
+// the budget of its import (ReadBudget.h); ReadSheetRange throws likewise, also naming the
+// file, and no library or system text (std::bad_alloc) reaches the message.
 std::unique_ptr<TWorkbook> OpenWorkbook(const QString& fileName);
 
-// Limits that keep a hostile or broken file from eating the machine.
+// Limits that keep a hostile or broken file from eating the machine; the import's budget
+// (ReadBudget.h) bounds the work of all parts together. A class of 100,000 graduates with
+// the template's columns fits.
 namespace WorkbookLimits {
-constexpr int MaxRows = 100000;            // rows of the grid (from its first row to the last)
+constexpr int MaxRows = 200000;            // rows of the grid (from its first row to the last)
 constexpr int MaxCols = 1024;              // columns likewise
-constexpr qint64 MaxCells = 4'000'000;     // rows x columns of the grid; also the cells an .xls
+constexpr qint64 MaxCells = 6'000'000;     // rows x columns of the grid; also the cells an .xls
                                            // workbook may claim for all its sheets together
-constexpr qint64 MaxPartBytes = 256LL << 20;  // inflated size of one XML part; size of an .xls file
+constexpr qint64 MaxPartBytes = 256LL << 20;  // size of an .xls file and of its workbook stream
 }  // namespace WorkbookLimits

@@ -3,54 +3,46 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-#include <QIODevice>
 #include <atomic>
 
+#include "data/ReadBudget.h"
 #include "data/Workbook.h"
 #include "data/WorkbookCells.h"
+#include "data/XmlCursor.h"
 #include "platform/AppError.h"
 
 namespace {
 
-std::atomic<qint64> PartLimit{WorkbookLimits::MaxPartBytes};
+// One part may take the whole budget of inflated bytes, no more.
+std::atomic<qint64> PartLimit{TReadBudget::DefaultLimits().bytes};
 
 // More entries than any workbook has; a central directory claiming more is not worth walking.
 constexpr int MaxEntries = 10000;
 
-// Hands the XML reader the inflated bytes of one part, counting them: the header's
+// Hands the XML cursor the inflated bytes of one part, counting them: the header's
 // uncompressed size is whatever the file says, so only the count is trusted.
-class TBoundedPartDevice : public QIODevice {
+class TInflatedSource : public TXmlSource {
 public:
-  TBoundedPartDevice(QuaZipFile* file, qint64 limit) : FFile(file), FLimit(limit) { open(QIODevice::ReadOnly); }
-  bool isSequential() const override { return true; }
-  bool limitExceeded() const { return FExceeded; }
-  bool readFailed() const { return FFailed; }
+  TInflatedSource(QuaZipFile& file, const QString& part, qint64 limit, TReadBudget& budget)
+      : FFile(file), FEntryName(part), FLimit(limit), FBudget(budget) {}
 
-protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    if (FExceeded || FFailed) return -1;
+  qint64 read(char* data, qint64 maxSize) override {
     // Ask for one byte past the limit so that a part of exactly the limit still passes.
     const qint64 want = std::min(maxSize, FLimit - FCount + 1);
-    const qint64 got = FFile->read(data, want);
-    if (got < 0) {
-      FFailed = true;
-      return -1;
-    }
+    const qint64 got = FFile.read(data, want);
+    if (got < 0) throw TAppError(WorkbookMessages::Damaged(FEntryName));
     FCount += got;
-    if (FCount > FLimit) {
-      FExceeded = true;
-      return -1;
-    }
+    if (FCount > FLimit) throw TReadLimitError(WorkbookMessages::PartTooLarge(FEntryName, FLimit));
+    FBudget.chargeBytes(got);
     return got;
   }
-  qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-  QuaZipFile* FFile;
+  QuaZipFile& FFile;
+  QString FEntryName;
   qint64 FLimit;
+  TReadBudget& FBudget;
   qint64 FCount = 0;
-  bool FExceeded = false;
-  bool FFailed = false;
 };
 
 }  // namespace
@@ -61,7 +53,8 @@ TZipPartLimitOverride::TZipPartLimitOverride(qint64 limit) : FPrevious(PartLimit
 
 TZipPartLimitOverride::~TZipPartLimitOverride() { PartLimit.store(FPrevious); }
 
-TZipArchive::TZipArchive(const QString& fileName) : FZip(std::make_unique<QuaZip>(fileName)) {}
+TZipArchive::TZipArchive(const QString& fileName, TReadBudget& budget)
+    : FZip(std::make_unique<QuaZip>(fileName)), FBudget(budget) {}
 
 TZipArchive::~TZipArchive() = default;
 
@@ -78,19 +71,18 @@ QByteArray TZipArchive::readSmall(const QString& part, qint64 maxBytes) {
   QuaZipFile file(FZip.get());
   if (!file.open(QIODevice::ReadOnly)) return {};
   QByteArray data = file.read(maxBytes + 1);
+  FBudget.chargeBytes(data.size());
   if (file.getZipError() != UNZ_OK || data.size() > maxBytes) return {};
   return data;
 }
 
-void TZipArchive::parseXml(const QString& part, const std::function<void(QXmlStreamReader&)>& parse) {
+void TZipArchive::parseXml(const QString& part, const std::function<void(TXmlCursor&)>& parse) {
   if (!contains(part)) throw TAppError(WorkbookMessages::Damaged(part));
+  // The name as the package spells it, for the messages.
+  const QString name = FZip->getCurrentFileName();
   QuaZipFile file(FZip.get());
-  if (!file.open(QIODevice::ReadOnly)) throw TAppError(WorkbookMessages::Damaged(part));
-  const qint64 limit = ZipPartLimit();
-  TBoundedPartDevice device(&file, limit);
-  QXmlStreamReader xml(&device);
+  if (!file.open(QIODevice::ReadOnly)) throw TAppError(WorkbookMessages::Damaged(name));
+  TInflatedSource source(file, name, ZipPartLimit(), FBudget);
+  TXmlCursor xml(source, FBudget, name);
   parse(xml);
-  if (device.limitExceeded()) throw TAppError(WorkbookMessages::PartTooLarge(part, limit));
-  if (device.readFailed()) throw TAppError(WorkbookMessages::Damaged(part));
-  if (xml.hasError()) throw TAppError(WorkbookMessages::Damaged(part, xml.lineNumber()));
 }

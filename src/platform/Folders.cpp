@@ -17,9 +17,28 @@ static QString MakeMirvaltFolder(const QString& base) {
   return path + QLatin1Char('/');
 }
 
+QString WithoutApplicationFolders(const QString& location, const QString& organization,
+                                  const QString& application) {
+  QString suffix;
+  if (!organization.isEmpty()) suffix += QLatin1Char('/') + organization;
+  if (!application.isEmpty()) suffix += QLatin1Char('/') + application;
+  const QString path = QDir::fromNativeSeparators(location);
+  if (!path.endsWith(suffix) || path.size() == suffix.size()) return {};
+  return path.left(path.size() - suffix.size());
+}
+
 QString ResolveDataFolder() {
-  // The roaming application-data folder first, the generic data folder once as the fallback.
-  QString folder = MakeMirvaltFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+#ifdef Q_OS_WIN
+  // Qt names the roaming folder only with the program's own folders appended
+  // (AppData/Roaming/<organization>/<application>); the data folder is Mirvalt beside them.
+  const QString base = WithoutApplicationFolders(
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QCoreApplication::organizationName(),
+      QCoreApplication::applicationName());
+#else
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#endif
+  QString folder = MakeMirvaltFolder(base);
+  // The generic data folder once as the fallback.
   if (folder.isEmpty())
     folder = MakeMirvaltFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
   return folder;

@@ -5,6 +5,14 @@
 // settings file lives), both with a trailing separator.
 QString ProgramFolderPath();
 
-// Resolves and creates the data folder "<application data>/Mirvalt/". Returns the empty text
-// when no folder can be had; the program then works without keeping settings.
+// Resolves and creates the data folder "<application data>/Mirvalt/": on Windows the roaming
+// application-data folder (AppData\Roaming), which follows the user over a school network with
+// roaming profiles; elsewhere the configuration folder (~/.config). When that cannot be had,
+// the generic data folder once. Returns the empty text when no folder can be had; the program
+// then works without keeping settings.
 QString ResolveDataFolder();
+
+// The folder a QStandardPaths location names without the organization and application folders
+// Qt appends to it, each only when set; empty when the location does not end in them.
+QString WithoutApplicationFolders(const QString& location, const QString& organization,
+                                  const QString& application);

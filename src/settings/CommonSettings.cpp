@@ -47,6 +47,26 @@ QString WithoutTrailingSeparator(const QString& folder) {
   return QDir::cleanPath(QDir::fromNativeSeparators(folder));
 }
 
+// A common.dat that the save would write over unread is kept beside it first. A pipe or a
+// device holds nothing to keep, and the save replaces it with a regular file.
+bool KeepUnreadableSettingsFile(const QString& dataFolder, QString* error) {
+  const QString file = CommonSettingsFile(dataFolder);
+  TSealedFile current = ReadSealedFile(file, BuildKeyRecord());
+  current.Plain.fill('\0');
+  if (current.State == TSealedState::Missing || current.State == TSealedState::Read) return true;
+  if (current.State == TSealedState::NotAFile && !QFileInfo(file).isDir()) return true;
+  // One copy, the newest: an older one goes. A folder of that name is left alone, and then the
+  // rename below fails rather than anything being deleted.
+  const QString kept = DamagedSettingsFile(dataFolder);
+  const QFileInfo older(kept);
+  if ((older.exists() || older.isSymLink()) && !older.isDir()) QFile::remove(kept);
+  if (QDir().rename(file, kept)) return true;
+  if (error)
+    *error = QStringLiteral("файл налаштувань пошкоджений, і його не вдалося відкласти як %1")
+                 .arg(QFileInfo(kept).fileName());
+  return false;
+}
+
 void MoveFile(const QString& from, const QString& to) {
   if (QFile::rename(from, to)) return;
   // Across file systems a rename cannot move; copy, and remove the original once it is copied.
@@ -66,6 +86,10 @@ QString CommonSettingsFile(const QString& dataFolder) {
 
 QString PlainSettingsFile(const QString& dataFolder) {
   return QDir(dataFolder).filePath(QStringLiteral("common.ini"));
+}
+
+QString DamagedSettingsFile(const QString& dataFolder) {
+  return QDir(dataFolder).filePath(QStringLiteral("common.dat.damaged"));
 }
 
 QString EncodeSchoolLine(const QString& line) {
@@ -170,32 +194,39 @@ void ReadCommonSettings(const TIniFile& ini, TCommonSettings& s, bool partial) {
 
 bool SaveCommonSettings(const QString& dataFolder, const TCommonSettings& settings, QString* error) {
   if (dataFolder.isEmpty()) {
-    if (error) *error = QStringLiteral("no data folder");
+    if (error) *error = QStringLiteral("немає папки для налаштувань");
     return false;
   }
   TIniFile ini;
   WriteCommonSettings(ini, settings);
   QByteArray plain = ini.ToBytes();
-  QDir().mkpath(dataFolder);  // the folder may have been removed while the program ran
-  const bool written = WriteEncryptedFile(CommonSettingsFile(dataFolder), plain, BuildKeyRecord(), error);
+  const QByteArray sealed = EncryptBytes(plain, BuildKeyRecord());
   plain.fill('\0');
-  return written;
+  if (sealed.isEmpty()) {
+    if (error) *error = QStringLiteral("не вдалося запустити шифрування");
+    return false;
+  }
+  QDir().mkpath(dataFolder);  // the folder may have been removed while the program ran
+  // Only once the new content is ready does an unreadable old file go aside.
+  if (!KeepUnreadableSettingsFile(dataFolder, error)) return false;
+  return WriteWholeFile(CommonSettingsFile(dataFolder), sealed, error);
 }
 
-void LoadCommonSettings(const QString& dataFolder, const QString& programFolder, TCommonSettings& settings,
-                        bool partial) {
+TSealedState LoadCommonSettings(const QString& dataFolder, const QString& programFolder,
+                                TCommonSettings& settings, bool partial) {
   TIniFile ini;
   if (dataFolder.isEmpty()) {  // nowhere to keep settings: every key at its default
     ReadCommonSettings(ini, settings, partial);
-    return;
+    return TSealedState::Missing;
   }
   const QString file = CommonSettingsFile(dataFolder);
-  if (!QFileInfo::exists(file)) MigrateDataFile(QStringLiteral("common.dat"), dataFolder, programFolder);
-  if (std::optional<QByteArray> plain = ReadEncryptedFile(file, BuildKeyRecord())) {
-    ini.LoadFromBytes(*plain);
-    plain->fill('\0');
-  }
+  if (!QFileInfo::exists(file))
+    MigrateDataFile(QStringLiteral("common.dat"), dataFolder, programFolder);
+  TSealedFile sealed = ReadSealedFile(file, BuildKeyRecord());
+  if (sealed.State == TSealedState::Read) ini.LoadFromBytes(sealed.Plain);
+  sealed.Plain.fill('\0');
   ReadCommonSettings(ini, settings, partial);
+  return sealed.State;
 }
 
 QStringList MigrationCandidates(const QString& fileName, const QString& programFolder) {

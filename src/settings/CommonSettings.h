@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "compose/Fonts.h"
+#include "settings/FileCrypt.h"
 #include "settings/SchoolName.h"
 
 class TIniFile;
@@ -50,6 +51,8 @@ struct TCommonSettings {
 // The settings file in the data folder, and the plain INI name the format speaks of.
 QString CommonSettingsFile(const QString& dataFolder);  // <dataFolder>/common.dat
 QString PlainSettingsFile(const QString& dataFolder);   // <dataFolder>/common.ini
+// Where a settings file that could not be read is kept: <dataFolder>/common.dat.damaged.
+QString DamagedSettingsFile(const QString& dataFolder);
 
 // Every section and key into ini, in the file's order.
 void WriteCommonSettings(TIniFile& ini, const TCommonSettings& settings);
@@ -68,15 +71,19 @@ QString EncodeSchoolLine(const QString& line);
 QString DecodeSchoolLine(const QString& stored);
 
 // Writes the whole encrypted file in one piece: the plain text never touches the disk, and the
-// previous common.dat stays as it was when the new one cannot be written. False, with the
-// reason in error, on failure.
+// previous common.dat stays as it was when the new one cannot be written. A common.dat that
+// cannot be read (or a folder of that name) is first kept as common.dat.damaged, in place of
+// an older one, so the school names in it are not written over; a pipe or a device holds nothing
+// to keep and is replaced. False, with the reason in error (Ukrainian where it is ours), on
+// failure; then nothing was written.
 bool SaveCommonSettings(const QString& dataFolder, const TCommonSettings& settings, QString* error = nullptr);
 
 // Reads the file into settings (see ReadCommonSettings for partial). A data folder without a
-// common.dat first takes one left by an older installation (MigrateDataFile). A missing file,
-// or one that does not decrypt, reads as if every key were missing: nothing is reported.
-void LoadCommonSettings(const QString& dataFolder, const QString& programFolder, TCommonSettings& settings,
-                        bool partial);
+// common.dat first takes one left by an older installation (MigrateDataFile). A file that is
+// missing, damaged or not a regular file reads as if every key were missing; what was found is
+// returned, for the window to say so. A pipe or a device is never opened for reading.
+TSealedState LoadCommonSettings(const QString& dataFolder, const QString& programFolder,
+                                TCommonSettings& settings, bool partial);
 
 // Where an older installation may have left fileName, in the order they are tried. On Windows:
 // <Program Files>\Mirvalt 2013\, <Program Files>\Mirvalt 2014\ (both Program Files folders

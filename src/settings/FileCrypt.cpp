@@ -3,8 +3,17 @@
 #include <sodium.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/IniFile.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace {
 constexpr char kMagic[] = "MIRVALT-DAT";
@@ -52,6 +61,38 @@ int HexQuad(const QString& text, qsizetype from) {
     value = value * 16 + digit;
   }
   return value;
+}
+
+enum class TOpenResult { Opened, Missing, NotAFile, Failed };
+
+// Opens path for reading only when it is a regular file. Anything else is left unopened: opening
+// a pipe waits for a writer that may never come, and a device is no settings file.
+TOpenResult OpenRegularFile(const QString& path, QFile& file) {
+#ifdef Q_OS_UNIX
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0) return errno == ENOENT ? TOpenResult::Missing : TOpenResult::Failed;
+  if (!S_ISREG(st.st_mode)) return TOpenResult::NotAFile;
+  // Non-blocking and checked again once open: a pipe put in its place after the check cannot
+  // hold the open either.
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT ? TOpenResult::Missing : TOpenResult::Failed;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return TOpenResult::NotAFile;
+  }
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return TOpenResult::Failed;
+  }
+  return TOpenResult::Opened;
+#else
+  const QFileInfo info(path);
+  if (!info.exists()) return TOpenResult::Missing;
+  if (!info.isFile()) return TOpenResult::NotAFile;
+  file.setFileName(path);
+  return file.open(QIODevice::ReadOnly) ? TOpenResult::Opened : TOpenResult::Failed;
+#endif
 }
 
 // Removes the file when the scope ends unless told to keep it.
@@ -118,12 +159,38 @@ bool WriteEncryptedFile(const QString& encPath, const QByteArray& plain, const T
   return WriteWholeFile(encPath, sealed, error);
 }
 
+TSealedFile ReadSealedFile(const QString& encPath, const TKeyRecord& key) {
+  TSealedFile result;
+  QFile file;
+  switch (OpenRegularFile(encPath, file)) {
+    case TOpenResult::Missing:
+      return result;
+    case TOpenResult::NotAFile:
+      result.State = TSealedState::NotAFile;
+      return result;
+    case TOpenResult::Failed:
+      result.State = TSealedState::Damaged;
+      return result;
+    case TOpenResult::Opened:
+      break;
+  }
+  result.State = TSealedState::Damaged;
+  const qint64 size = file.size();
+  if (size > kMaxEncryptedFileSize) return result;
+  // Its size and a byte more, so a file that grows while it is read is no whole file either.
+  const QByteArray sealed = file.read(size + 1);
+  if (sealed.size() != size || file.error() != QFileDevice::NoError) return result;
+  if (std::optional<QByteArray> plain = DecryptBytes(sealed, key)) {
+    result.State = TSealedState::Read;
+    result.Plain = std::move(*plain);
+  }
+  return result;
+}
+
 std::optional<QByteArray> ReadEncryptedFile(const QString& encPath, const TKeyRecord& key) {
-  QFile file(encPath);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxEncryptedFileSize) return std::nullopt;
-  const QByteArray sealed = file.read(kMaxEncryptedFileSize + 1);
-  if (sealed.size() > kMaxEncryptedFileSize || file.error() != QFileDevice::NoError) return std::nullopt;
-  return DecryptBytes(sealed, key);
+  TSealedFile sealed = ReadSealedFile(encPath, key);
+  if (sealed.State != TSealedState::Read) return std::nullopt;
+  return std::move(sealed.Plain);
 }
 
 bool FileEncrypt(const QString& plainPath, const QString& encPath, const TKeyRecord& key, QString* error) {

@@ -26,15 +26,30 @@ TKeyRecord BuildKeyRecord(const QString& keyString = QString::fromLatin1(kSettin
 QByteArray EncryptBytes(const QByteArray& plain, const TKeyRecord& key);  // empty when it cannot
 std::optional<QByteArray> DecryptBytes(const QByteArray& sealed, const TKeyRecord& key);
 
-// Encrypted files no larger than this are read; no settings file comes near it.
+// Encrypted files no larger than this are read; no settings file comes near it, and a larger
+// one is refused before a byte of it is read.
 inline constexpr qint64 kMaxEncryptedFileSize = 16 * 1024 * 1024;
+
+// What stands under the name of an encrypted file.
+enum class TSealedState {
+  Missing,   // nothing of that name
+  Read,      // a regular file that decrypted
+  Damaged,   // a regular file that cannot be read, is too large or does not decrypt
+  NotAFile,  // a folder, a pipe, a device: never opened for reading, so a pipe cannot hold us up
+};
+struct TSealedFile {
+  TSealedState State = TSealedState::Missing;
+  QByteArray Plain;  // the decrypted bytes when State is Read; the caller wipes them after use
+};
+TSealedFile ReadSealedFile(const QString& encPath, const TKeyRecord& key);
 
 // Encrypts plain bytes into encPath as a whole: the file is written under a temporary name and
 // renamed into place, so a crash or a full disk leaves the previous file as it was. False, with
 // the reason in error, when it could not be written.
 bool WriteEncryptedFile(const QString& encPath, const QByteArray& plain, const TKeyRecord& key,
                         QString* error = nullptr);
-// The plain bytes of an encrypted file; nothing when it is missing, too large or does not open.
+// The plain bytes of an encrypted file; nothing when it is missing, is no regular file, is too
+// large or does not open.
 std::optional<QByteArray> ReadEncryptedFile(const QString& encPath, const TKeyRecord& key);
 
 // File to file, for tools that need the plain file on disk. The settings themselves never put

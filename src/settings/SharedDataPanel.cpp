@@ -1,5 +1,8 @@
 #include "settings/SharedDataPanel.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -193,6 +197,7 @@ void TSharedDataPanel::CreateEmergencyDatePanel() {
   edEmergencyDate->setInputMask(QStringLiteral("99.99.9999;_"));
   edEmergencyDate->setMaxLength(10);
   edEmergencyDate->setToolTip(kEmergencyFieldHint);
+  edEmergencyDate->installEventFilter(this);
   layout->addWidget(edEmergencyDate);
   EmergencyDatePanel->adjustSize();
   EmergencyDatePanel->hide();
@@ -297,6 +302,28 @@ QString TSharedDataPanel::EmergencyDateText() const {
   return text.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
+bool TSharedDataPanel::EmergencyDateMayBeLeft() const {
+  const QString text = EmergencyDateText();
+  const bool nothingTyped = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+  return nothingTyped || QDate::fromString(text, EmergencyDateFormat()).isValid();
+}
+
+void TSharedDataPanel::EmergencyDateLeft(Qt::FocusReason reason) {
+  // Another window or a menu taking the focus is no leaving. Cancel and the switch back to the
+  // picker take the field as it is, and OK checks the date itself.
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+      reason == Qt::MenuBarFocusReason)
+    return;
+  const QWidget* next = QApplication::focusWidget();
+  if (next == btnOK || next == btnCancel || next == cbEmergencyDate || EmergencyDateMayBeLeft()) return;
+  // Back into the field once the focus has settled where the user sent it.
+  QTimer::singleShot(0, edEmergencyDate, [this] {
+    if (!EmergencyDatePanel->isVisible() || !cbEmergencyDate->isChecked() || EmergencyDateMayBeLeft()) return;
+    edEmergencyDate->setFocus(Qt::OtherFocusReason);
+    emit emergencyDateRefused(EmergencyDateText());
+  });
+}
+
 std::optional<QDate> TSharedDataPanel::EnteredIssueDate() const {
   if (!cbEmergencyDate->isChecked()) return dtpDate->date();
   const QDate date = QDate::fromString(EmergencyDateText(), EmergencyDateFormat());
@@ -354,6 +381,8 @@ bool TSharedDataPanel::eventFilter(QObject* watched, QEvent* event) {
       return false;
     return true;
   }
+  if (watched == edEmergencyDate && event->type() == QEvent::FocusOut)
+    EmergencyDateLeft(static_cast<QFocusEvent*>(event)->reason());
   if (event->type() == QEvent::FocusIn)
     if (auto* field = qobject_cast<QLineEdit*>(watched); field && Tag(field) != 0)
       emit nameFieldEntered(field);

@@ -78,6 +78,8 @@ class TSharedDataPanel : public QFrame {
   std::optional<QDate> EnteredIssueDate() const;
   // The hand-typed text with blank positions as spaces ("  .  .    " when empty).
   QString EmergencyDateText() const;
+  // What the hand-typed field may be left with: nothing typed yet, or a whole real date.
+  bool EmergencyDateMayBeLeft() const;
 
   // The panel and its date panel together; the date panel only with the emergency entry.
   void SetShown(bool shown);
@@ -87,6 +89,9 @@ class TSharedDataPanel : public QFrame {
  Q_SIGNALS:
   // A name field got the focus (the live redraw remembers its text then).
   void nameFieldEntered(QLineEdit* field);
+  // The hand-typed date was left unfinished or not a real date: the focus is back in the field,
+  // and the window says why.
+  void emergencyDateRefused(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,5 +105,6 @@ class TSharedDataPanel : public QFrame {
                                   const QString& hint);
   void CreateEmergencyDatePanel();
   void UpdateEmergencyDate();
+  void EmergencyDateLeft(Qt::FocusReason reason);
   QLabel* LabelOf(const QLineEdit* field) const;
 };

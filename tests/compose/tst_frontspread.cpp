@@ -597,6 +597,68 @@ class TstFrontSpread : public QObject {
     }
   }
 
+  // The two-row average puts its first row one pitch above the average row. Where a DPA row
+  // stands there (the DPA rows reach the left page's last row or below it) the average takes
+  // the one-row form instead; no text in the lower half of the right page is drawn over another.
+  void twoRowAverageNeverOverADpaRow_data() {
+    QTest::addColumn<bool>("typed");      // the DPA entries are typed lines, not sheet marks
+    QTest::addColumn<QStringList>("dpa");
+    QTest::addColumn<bool>("dpaPrinted");
+    QTest::addColumn<bool>("twoRows");
+    const QString ten = QStringLiteral("10");
+    QTest::newRow("four rows: the row above is free") << false << QStringList(4, ten) << true << true;
+    QTest::newRow("five rows end above the average row") << false << QStringList(5, ten) << true << false;
+    QTest::newRow("six rows reach below the last line") << false << QStringList(6, ten) << true << false;
+    QTest::newRow("nine rows") << false << QStringList(9, ten) << true << false;
+    QTest::newRow("typed lines, three") << true << QStringList{"Математика - 10", "Історія - 11", "Фізика - 9"}
+                                        << true << true;
+    QTest::newRow("typed lines, four and a split one")
+        << true << QStringList{"А - 10", "Б - 11", "В*Г - 9", "Д - 8"} << true << false;
+    QTest::newRow("typed lines, six") << true << QStringList(6, QStringLiteral("Предмет - 10")) << true << false;
+    QTest::newRow("nothing typed: no DPA row") << true << QStringList{} << true << true;
+    QTest::newRow("six rows, but the DPA group not printed") << false << QStringList(6, ten) << false << true;
+  }
+  void twoRowAverageNeverOverADpaRow() {
+    QFETCH(bool, typed);
+    QFETCH(QStringList, dpa);
+    QFETCH(bool, dpaPrinted);
+    QFETCH(bool, twoRows);
+    TFront f;
+    f.In.CurrentClass = cn11;
+    f.In.cbShowAvg12 = f.In.cbShowAvg200 = f.In.ac2RowsAvg = true;
+    f.In.PartialPrint.acPrintDPAMarks = dpaPrinted;
+    f.In.SubjectNames = Numbered(QStringLiteral("Предмет %1"), 12);
+    f.In.DpaSubjectNames = Numbered(QStringLiteral("ДПА %1"), 12);
+    f.In.HasDpaSubjects = true;
+    TPupil p = Graduate(CycledMarks(12));
+    p.DPA = dpa;
+    p.bDpaWasEmpty = typed;
+    p.Average12 = QStringLiteral("10,5");
+    p.Average200 = QStringLiteral("187,25");
+    f.In.Pupil = p;
+    f.Compose();
+
+    const QString second = QStringLiteral("Середній бал за 200-бальною шкалою – 187,3");
+    QCOMPARE(FindText(f.Dev.Rec, second) != nullptr, twoRows);
+    QCOMPARE(FindText(f.Dev.Rec, QStringLiteral("10,5 – 187,3 б.")) != nullptr, !twoRows);
+    QVERIFY(FindText(f.Dev.Rec, twoRows ? kAvgLabel + QLatin1Char(' ') : kAvgLabel));
+
+    // No two texts of the right page below the DPA block's first line share a row and a stretch of it.
+    const double halfPitch = (f.Y(138.0) - f.Y(110.0)) / 10.0;
+    QList<TDrawnText> lower;
+    for (const TDrawnText& t : f.Dev.Rec.texts)
+      if (t.left() >= f.X(RightFirstSubjLine) && t.bottom() > f.Y(110.0) - halfPitch) lower << t;
+    QVERIFY(lower.size() >= 2);
+    for (int i = 0; i < lower.size(); ++i)
+      for (int j = i + 1; j < lower.size(); ++j) {
+        const TDrawnText& a = lower[i];
+        const TDrawnText& b = lower[j];
+        const bool sameRow = qAbs(a.bottom() - b.bottom()) < halfPitch;
+        const bool sameStretch = a.left() < b.left() + b.width && b.left() < a.left() + a.width;
+        QVERIFY2(!(sameRow && sameStretch), qPrintable(a.text + QStringLiteral(" / ") + b.text));
+      }
+  }
+
   // With only the DPA group printed, it keeps its font and the average its columns.
   void onlyTheDpaGroup() {
     TFront f;

@@ -2,11 +2,14 @@
 // becomes of its lines when the side flips or another graduate is selected, the page's options
 // redrawing it, and the markers and hint the composition decides on.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "TestWindow.h"
@@ -163,6 +166,51 @@ class TstPage : public QObject {
     t.ClickPage();
     QVERIFY(!t.w.IsDpaEntryOpen());
     QVERIFY(!t.w.mmDPA->isVisible());
+  }
+
+  // A press and a release with the pointer kept within the platform's drag distance open the
+  // box, however the hand trembles in between; moving the pointer that far, even slowly and
+  // even back again, pans the page instead. Distances are on the screen: panning moves the page
+  // under the pointer.
+  void dpaBoxOpensOnATremblingClick_data() {
+    QTest::addColumn<QList<QPoint>>("path");  // the pointer's moves, from the press, in screen pixels
+    QTest::addColumn<QPoint>("release");      // where the button comes up, from the press
+    QTest::addColumn<bool>("opens");
+    const int d = QApplication::startDragDistance();
+    // Leftwards, so the page can scroll after the pointer from the start.
+    QList<QPoint> slowly;
+    for (int x = 1; x <= 3 * d; ++x) slowly << QPoint(-x, 0);
+    QTest::newRow("still") << QList<QPoint>{} << QPoint(0, 0) << true;
+    QTest::newRow("one pixel off at the release") << QList<QPoint>{} << QPoint(1, 0) << true;
+    QTest::newRow("one pixel each way between") << QList<QPoint>{{1, 0}, {0, 1}, {-1, 0}} << QPoint(0, -1) << true;
+    QTest::newRow("just within the drag distance")
+        << QList<QPoint>{{d - 1, 0}} << QPoint(d - 1, 0) << true;
+    QTest::newRow("at the drag distance") << QList<QPoint>{{d, 0}} << QPoint(d, 0) << false;
+    QTest::newRow("at the drag distance, diagonally")
+        << QList<QPoint>{{d / 2, d - d / 2}} << QPoint(d / 2, d - d / 2) << false;
+    QTest::newRow("released there without a move") << QList<QPoint>{} << QPoint(0, d) << false;
+    QTest::newRow("away and back") << QList<QPoint>{{d + 5, 0}, {0, 0}} << QPoint(0, 0) << false;
+    QTest::newRow("slowly away, a pixel at a time, the page following") << slowly << slowly.last() << false;
+  }
+  void dpaBoxOpensOnATremblingClick() {
+    QFETCH(QList<QPoint>, path);
+    QFETCH(QPoint, release);
+    QFETCH(bool, opens);
+    Window t;
+    t.Start();
+    t.Load(TwoGraduates());
+    // Narrower than the page fitted at the start: dragging the page scrolls it.
+    t.w.resize(900, 500);
+    QTRY_VERIFY(t.w.sScrollBox->horizontalScrollBar()->maximum() > 0);
+    QWidget* page = t.w.ImgPreview;
+    const QPoint press(100, 100);
+    const QPoint screen = page->mapToGlobal(press);
+    QTest::mousePress(page, Qt::LeftButton, {}, press);
+    for (const QPoint& step : path) QTest::mouseMove(page, page->mapFromGlobal(screen + step));
+    QTest::mouseRelease(page, Qt::LeftButton, {}, page->mapFromGlobal(screen + release));
+    QCOMPARE(t.w.IsDpaEntryOpen(), opens);
+    QCOMPARE(t.w.mmDPA->isVisible(), opens);
+    QVERIFY(!QApplication::overrideCursor());  // the panning cursor went with the release
   }
 
   // Leaving the graduate's front spread with the box open stores the typed lines into the

@@ -1,11 +1,13 @@
 // The native workbook readers: the grid of texts they give for the active sheet of an .xlsx,
 // .xls and .ods file, and how they refuse damaged, hostile and oversized files.
 #include <QFile>
+#include <QStringEncoder>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "TestKit.h"
+#include "WorkbookKit.h"
 #include "data/Workbook.h"
 #include "data/ZipPart.h"
 #include "platform/AppError.h"
@@ -66,6 +68,17 @@ void AddFormatRows() {
   QTest::newRow("xlsx") << "values.xlsx";
   QTest::newRow("xls") << "values.xls";
   QTest::newRow("ods") << "values.ods";
+}
+
+// The message of the TAppError that opening throws; a null text when the workbook opens.
+QString OpenError(const QString& path, std::unique_ptr<TWorkbook>* opened = nullptr) {
+  try {
+    std::unique_ptr<TWorkbook> book = OpenWorkbook(path);
+    if (opened) *opened = std::move(book);
+  } catch (const TAppError& e) {
+    return e.message();
+  }
+  return {};
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -183,6 +196,45 @@ private slots:
     QCOMPARE(grid.at(1, col), text);
   }
 
+  // Sheets as other writers put them: elements with a prefix, another encoding, CDATA,
+  // Windows line ends, escaped underscores (decoded once, in inline and shared strings alike).
+  void readsWriterVariants_data() {
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QByteArray>("shared");
+    QTest::addColumn<QString>("text");
+    auto inlineCell = [](const QByteArray& t) {
+      return WorkbookKit::SheetHead() + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + t + "</is></c></row>" +
+             WorkbookKit::SheetTail();
+    };
+    const QByteArray sharedCell =
+        WorkbookKit::SheetHead() + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + WorkbookKit::SheetTail();
+    QTest::newRow("prefixed elements")
+        << QByteArray("<x:worksheet xmlns:x=\"") + WorkbookKit::NsMain +
+               "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\"><x:v>12</x:v></x:c></x:row></x:sheetData></x:worksheet>"
+        << QByteArray() << "12";
+    QTest::newRow("escaped underscore, inline") << inlineCell("<t>_x005F_x0041_</t>") << QByteArray() << "_x0041_";
+    QTest::newRow("escaped underscore, shared") << sharedCell << QByteArray("<si><t>_x005F_x0041_</t></si>") << "_x0041_";
+    QTest::newRow("CDATA") << inlineCell("<t><![CDATA[a<b & c]]></t>") << QByteArray() << "a<b & c";
+    QTest::newRow("Windows line ends") << inlineCell("<t xml:space=\"preserve\">a\r\nb</t>") << QByteArray() << "a\nb";
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16 sheet") << QByteArray(utf16(QString::fromUtf8(inlineCell("<t>Їжак</t>")).replace("UTF-8", "UTF-16")))
+                                  << QByteArray() << QString::fromUtf8("Їжак");
+  }
+  void readsWriterVariants() {
+    QFETCH(QByteArray, sheet);
+    QFETCH(QByteArray, shared);
+    QFETCH(QString, text);
+    QList<WorkbookKit::TEntry> parts = WorkbookKit::Xlsx({}, shared);
+    WorkbookKit::Put(parts, {"xl/worksheets/sheet1.xml", sheet});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("variant.xlsx"));
+    QVERIFY(WorkbookKit::WriteZip(path, parts));
+    std::unique_ptr<TWorkbook> book = OpenWorkbook(path);
+    const TSheetGrid grid = book->ReadSheetRange(1, 1, 0, 0);
+    QVERIFY(grid.contains(1, 1));
+    QCOMPARE(grid.at(1, 1), text);
+  }
+
   // The program's own template (Excel's BIFF8) opens and has the three stars of row 3.
   void readsTheTemplate() {
     std::unique_ptr<TWorkbook> book = OpenWorkbook(QStringLiteral(MIRVALT_TEMPLATE_PATH));
@@ -194,31 +246,50 @@ private slots:
     QCOMPARE(stars, 3);
   }
 
-  // What cannot be opened gives no workbook, and nothing is thrown.
+  // What cannot be opened says so in Ukrainian, naming the file and the reason.
   void refusesToOpen_data() {
     QTest::addColumn<QString>("path");
-    QTest::newRow("text named .xlsx") << Path("not_a_workbook.xlsx");
-    QTest::newRow("zip of something else") << Path("plain.zip");
-    QTest::newRow("xlsx without sheets") << Path("no_sheets.xlsx");
-    QTest::newRow("xls without sheets") << Path("no_sheets.xls");
-    QTest::newRow("ods without tables") << Path("no_tables.ods");
-    QTest::newRow("xls with more rows than BIFF has") << Path("bad_dimension.xls");
-    QTest::newRow("missing file") << Path("no_such_file.xlsx");
-    // Damage of kinds that made FreeXL read past a buffer, lose memory or count a billion days
-    // one by one (found by damaging bytes at random); the sanitizer build shows these files
-    // stay away from it.
-    QTest::newRow("xls entry name past its field") << Path("xls_long_entry_name.xls");
-    QTest::newRow("xls shared string past its record") << Path("xls_sst_overrun.xls");
-    QTest::newRow("xls record hiding a sheet's start") << Path("xls_record_hides_sheet.xls");
-    QTest::newRow("xls sheet with two dimensions") << Path("xls_two_dimensions.xls");
-    QTest::newRow("xls sheet entry inside a sheet") << Path("xls_sheet_entry_in_sheet.xls");
-    QTest::newRow("xls sheet entry too short for a name") << Path("xls_short_sheet_entry.xls");
-    QTest::newRow("xls cell given two values") << Path("xls_cell_twice.xls");
-    QTest::newRow("xls date in the year 2 million") << Path("xls_far_date.xls");
+    QTest::addColumn<QStringList>("words");
+    const QStringList notAWorkbook{"не книга електронних таблиць"};
+    QTest::newRow("text named .xlsx") << Path("not_a_workbook.xlsx") << notAWorkbook;
+    QTest::newRow("zip of something else") << Path("plain.zip") << notAWorkbook;
+    QTest::newRow("xlsx without sheets") << Path("no_sheets.xlsx") << QStringList{"немає жодного аркуша"};
+    QTest::newRow("xls without sheets") << Path("no_sheets.xls") << QStringList{};
+    QTest::newRow("ods without tables") << Path("no_tables.ods") << QStringList{"немає жодного аркуша"};
+    QTest::newRow("missing file") << Path("no_such_file.xlsx") << QStringList{"немає"};
   }
   void refusesToOpen() {
     QFETCH(QString, path);
-    QVERIFY(!OpenWorkbook(path));
+    QFETCH(QStringList, words);
+    const QString message = OpenError(path);
+    QVERIFY2(!message.isNull(), "the file was opened");
+    QVERIFY2(message.contains(QStringLiteral("«%1»").arg(QFileInfo(path).fileName())), qPrintable(message));
+    for (const QString& word : words) QVERIFY2(message.contains(word), qPrintable(message));
+  }
+
+  // Damaged .xls files of kinds that made FreeXL read past a buffer, lose memory or count a
+  // billion days one by one (found by damaging bytes at random): each is read or refused with
+  // a message naming the file, never anything else; the sanitizer build checks the memory side.
+  void survivesDamagedXls_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("more rows than BIFF has") << Path("bad_dimension.xls");
+    QTest::newRow("claiming 65536 rows") << Path("huge_dimension.xls");
+    QTest::newRow("entry name past its field") << Path("xls_long_entry_name.xls");
+    QTest::newRow("shared string past its record") << Path("xls_sst_overrun.xls");
+    QTest::newRow("record hiding a sheet's start") << Path("xls_record_hides_sheet.xls");
+    QTest::newRow("sheet with two dimensions") << Path("xls_two_dimensions.xls");
+    QTest::newRow("sheet entry inside a sheet") << Path("xls_sheet_entry_in_sheet.xls");
+    QTest::newRow("sheet entry too short for a name") << Path("xls_short_sheet_entry.xls");
+    QTest::newRow("cell given two values") << Path("xls_cell_twice.xls");
+    QTest::newRow("date in the year 2 million") << Path("xls_far_date.xls");
+  }
+  void survivesDamagedXls() {
+    QFETCH(QString, path);
+    std::unique_ptr<TWorkbook> book;
+    QString message = OpenError(path, &book);
+    if (message.isNull()) message = ReadError(*book);
+    if (!message.isNull())
+      QVERIFY2(message.contains(QStringLiteral("«%1»").arg(QFileInfo(path).fileName())), qPrintable(message));
   }
 
   // A workbook that opens but whose sheet cannot be read says why, in Ukrainian.
@@ -231,7 +302,6 @@ private slots:
     QTest::newRow("a million rows") << "million_rows.xlsx" << QStringList{"завеликий", "1000000"};
     QTest::newRow("last column XFD") << "xfd_column.xlsx" << QStringList{"завеликий", "16384"};
     QTest::newRow("a million repeated rows") << "million_rows.ods" << QStringList{"завеликий"};
-    QTest::newRow("xls claiming 65536 rows") << "huge_dimension.xls" << QStringList{"завеликий", "65536"};
   }
   void explainsUnreadableSheet() {
     QFETCH(QString, file);
@@ -282,8 +352,8 @@ private slots:
       QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
       out.write(data.left(size));
       out.close();
-      std::unique_ptr<TWorkbook> book = OpenWorkbook(cut);
-      if (!book) continue;
+      std::unique_ptr<TWorkbook> book;
+      if (!OpenError(cut, &book).isNull()) continue;
       QVERIFY2(!zip, qPrintable(QStringLiteral("opened when cut to %1 bytes").arg(size)));
       const QString message = ReadError(*book);
       if (!message.isNull()) continue;
@@ -317,8 +387,14 @@ private slots:
       QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
       out.write(copy);
       out.close();
-      std::unique_ptr<TWorkbook> book = OpenWorkbook(damaged);
-      if (!book) continue;
+      std::unique_ptr<TWorkbook> book;
+      try {
+        book = OpenWorkbook(damaged);
+      } catch (const TAppError&) {
+        continue;
+      } catch (const std::exception& e) {
+        QFAIL(qPrintable(QStringLiteral("round %1 threw %2 opening").arg(round).arg(QString::fromLocal8Bit(e.what()))));
+      }
       ++opened;
       try {
         book->ReadSheetRange(1, 1, 0, 0);

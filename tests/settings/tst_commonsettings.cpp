@@ -6,9 +6,12 @@
 #include <QtTest>
 
 #include "TestKit.h"
+#include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "settings/CommonSettings.h"
 #include "settings/FileCrypt.h"
+
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -16,6 +19,8 @@
 
 #include <csignal>
 #endif
+
+#include "PipeWatchdog.h"
 
 namespace {
 // A settings value of every key, none at its default.
@@ -123,7 +128,22 @@ QByteArray ReadAll(const QString& path) {
 QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile out(path);
+  QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(out.write(bytes), bytes.size());
+}
+
+// A settings file that does not open: a saved one with a bit of its text flipped.
+QByteArray DamagedSettingsBytes() {
+  QByteArray bytes = EncryptBytes("[CommonData]\r\nGod=24\r\n", BuildKeyRecord());
+  bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 0x10);
+  return bytes;
+}
 }  // namespace
+
+Q_DECLARE_METATYPE(TSealedState)
 
 class TstCommonSettings : public QObject {
   Q_OBJECT
@@ -259,22 +279,34 @@ class TstCommonSettings : public QObject {
     QCOMPARE(FilesIn(dir.path()), QStringList{"common.dat"});
   }
 
-  // Whatever stands in common.dat, a load that cannot use it gives every default.
+  // Whatever stands in common.dat, a load that cannot use it gives every default, tells what it
+  // found (the window warns of all but a missing file), and never waits on it.
   void unusableFilesGiveDefaults_data() {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("missing") << "missing";
-    QTest::newRow("empty") << "empty";
-    QTest::newRow("header only") << "header";
-    QTest::newRow("truncated by one byte") << "truncated";
-    QTest::newRow("half of it") << "half";
-    QTest::newRow("one bit flipped in the text") << "flip";
-    QTest::newRow("another format version") << "version";
-    QTest::newRow("foreign: a plain INI file") << "plain";
-    QTest::newRow("encrypted under another key") << "key";
-    QTest::newRow("a folder of that name") << "folder";
+    QTest::addColumn<TSealedState>("found");
+    QTest::newRow("missing") << "missing" << TSealedState::Missing;
+    QTest::newRow("empty") << "empty" << TSealedState::Damaged;
+    QTest::newRow("header only") << "header" << TSealedState::Damaged;
+    QTest::newRow("truncated by one byte") << "truncated" << TSealedState::Damaged;
+    QTest::newRow("half of it") << "half" << TSealedState::Damaged;
+    QTest::newRow("one bit flipped in the text") << "flip" << TSealedState::Damaged;
+    QTest::newRow("another format version") << "version" << TSealedState::Damaged;
+    QTest::newRow("foreign: a plain INI file") << "plain" << TSealedState::Damaged;
+    QTest::newRow("encrypted under another key") << "key" << TSealedState::Damaged;
+    // A real settings file, but larger than any: refused before it is read whole.
+    QTest::newRow("sealed, but too large") << "large" << TSealedState::Damaged;
+    QTest::newRow("no permission to read it") << "unreadable" << TSealedState::Damaged;
+    QTest::newRow("a folder of that name") << "folder" << TSealedState::NotAFile;
+    QTest::newRow("a pipe of that name") << "pipe" << TSealedState::NotAFile;
   }
   void unusableFilesGiveDefaults() {
     QFETCH(QString, damage);
+    QFETCH(TSealedState, found);
+#ifndef Q_OS_UNIX
+    if (damage == "pipe" || damage == "unreadable") QSKIP("made with POSIX calls");
+#else
+    if (damage == "unreadable" && geteuid() == 0) QSKIP("permissions do not bind the superuser");
+#endif
     QTemporaryDir dir;
     const QString file = CommonSettingsFile(dir.path());
     QVERIFY(SaveCommonSettings(dir.path(), Unusual()));
@@ -287,17 +319,144 @@ class TstCommonSettings : public QObject {
     if (damage == "version") bytes[11] = 2;
     if (damage == "plain") bytes = "[CommonData]\r\nGod=24\r\n";
     if (damage == "key") bytes = EncryptBytes("[CommonData]\r\nGod=24\r\n", TKeyRecord{1, 2, 3});
+    if (damage == "large")
+      bytes = EncryptBytes("[CommonData]\r\nGod=24\r\n" + QByteArray(kMaxEncryptedFileSize, ';'), BuildKeyRecord());
     QFile::remove(file);
+    std::optional<TPipeWatchdog> watchdog;
     if (damage == "folder") {
       QVERIFY(QDir(dir.path()).mkdir("common.dat"));
+    } else if (damage == "pipe") {
+      QVERIFY(MakePipe(file));
+      watchdog.emplace(file);
     } else if (damage != "missing") {
-      QFile out(file);
-      QVERIFY(out.open(QIODevice::WriteOnly));
-      out.write(bytes);
+      WriteFile(file, bytes);
     }
-    const TCommonSettings s = Loaded(dir.path());
+    if (damage == "unreadable") QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+
+    TCommonSettings s = TCommonSettings::Defaults();
+    QCOMPARE(LoadCommonSettings(dir.path(), dir.path(), s, false), found);
+    if (watchdog) QVERIFY2(!watchdog->Stop(), "the load waited for a writer on the pipe");
     CompareAll(s, TCommonSettings::Defaults());
     QVERIFY(!QFileInfo::exists(PlainSettingsFile(dir.path())));
+    // The cancel of the shared data reads again, partially: the same, and no wait either.
+    TCommonSettings partial = TCommonSettings::Defaults();
+    QCOMPARE(LoadCommonSettings(dir.path(), dir.path(), partial, true), found);
+  }
+
+  // The first save over a settings file it could not read keeps that file as
+  // common.dat.damaged (one copy, the newest); a folder of that name is moved there too, so the
+  // save can go on. A pipe holds nothing to keep and is replaced. Later saves leave the copy.
+  void saveKeepsWhatItCouldNotRead_data() {
+    QTest::addColumn<QString>("found");  // in common.dat before the save
+    QTest::addColumn<bool>("olderCopy");  // a common.dat.damaged from before lies beside it
+    QTest::addColumn<QString>("kept");   // then in common.dat.damaged: "damaged", "older", "folder" or nothing
+    QTest::newRow("damaged file") << "damaged" << false << "damaged";
+    QTest::newRow("damaged file, an older copy beside it") << "damaged" << true << "damaged";
+    QTest::newRow("readable file: nothing to keep") << "readable" << false << "";
+    QTest::newRow("readable file: the older copy stays") << "readable" << true << "older";
+    QTest::newRow("folder of that name") << "folder" << true << "folder";
+    QTest::newRow("pipe of that name") << "pipe" << false << "";
+  }
+  void saveKeepsWhatItCouldNotRead() {
+    QFETCH(QString, found);
+    QFETCH(bool, olderCopy);
+    QFETCH(QString, kept);
+#ifndef Q_OS_UNIX
+    if (found == "pipe") QSKIP("made with POSIX calls");
+#endif
+    QTemporaryDir dir;
+    const QString file = CommonSettingsFile(dir.path());
+    const QString copy = DamagedSettingsFile(dir.path());
+    QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("common.dat.damaged"));
+    const QByteArray damaged = DamagedSettingsBytes();
+    const QByteArray older = "an older damaged file";
+    if (olderCopy) WriteFile(copy, older);
+    std::optional<TPipeWatchdog> watchdog;
+    if (found == "damaged") WriteFile(file, damaged);
+    if (found == "readable") QVERIFY(SaveCommonSettings(dir.path(), Unusual()));
+    if (found == "folder") {
+      QVERIFY(QDir(dir.path()).mkpath("common.dat/inside"));
+      WriteFile(file + "/inside/note.txt", "kept");
+    }
+    if (found == "pipe") {
+      QVERIFY(MakePipe(file));
+      watchdog.emplace(file);
+    }
+
+    // The first save keeps what it could not read; the next one finds a file it can read and
+    // leaves the copy as it is.
+    for (const QString& director : {QStringLiteral("Нова Н.Н."), QStringLiteral("Ще новіша Н.Н.")}) {
+      TCommonSettings next = TCommonSettings::Defaults();
+      next.Director = director;
+      QString error;
+      QVERIFY2(SaveCommonSettings(dir.path(), next, &error), qPrintable(error));
+      if (watchdog) QVERIFY2(!watchdog->Stop(), "the save waited for a writer on the pipe");
+      QVERIFY(QFileInfo(file).isFile());
+      QCOMPARE(Loaded(dir.path()).Director, director);
+      if (kept == "damaged") QCOMPARE(ReadAll(copy), damaged);
+      if (kept == "older") QCOMPARE(ReadAll(copy), older);
+      if (kept == "folder") QCOMPARE(ReadAll(copy + "/inside/note.txt"), QByteArray("kept"));
+      if (kept.isEmpty()) QVERIFY(!QFileInfo::exists(copy));
+    }
+  }
+
+  // When the damaged file cannot be set aside, the save writes nothing over it and says why.
+  void saveRefusesWhenTheDamagedFileCannotBeKept() {
+    QTemporaryDir dir;
+    const QString file = CommonSettingsFile(dir.path());
+    const QByteArray damaged = DamagedSettingsBytes();
+    WriteFile(file, damaged);
+    // A folder in the copy's place, not empty: nothing deletes it, and nothing can replace it.
+    QVERIFY(QDir(dir.path()).mkpath("common.dat.damaged/user's"));
+    QString error;
+    QVERIFY(!SaveCommonSettings(dir.path(), Unusual(), &error));
+    QVERIFY2(error.contains(QStringLiteral("common.dat.damaged")) && error.contains(QStringLiteral("пошкоджений")),
+             qPrintable(error));
+    QCOMPARE(ReadAll(file), damaged);
+    QVERIFY(QFileInfo(DamagedSettingsFile(dir.path()) + "/user's").isDir());
+    QCOMPARE(FilesIn(dir.path()), QStringList{"common.dat"});  // no temporary file either
+  }
+
+  // The data folder: the configuration folder here (~/.config/Mirvalt); on Windows the roaming
+  // application-data folder, which Qt names only with the program's own folders appended.
+  void dataFolder() {
+#ifdef Q_OS_WIN
+    QSKIP("the Linux folder");
+#else
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Mirvalt/");
+    QCOMPARE(ResolveDataFolder(), expected);
+    QVERIFY(QFileInfo(expected).isDir());
+#endif
+  }
+
+  void roamingFolderWithoutTheProgramsFolders_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("organization");
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("application only") << "C:/Users/Olena/AppData/Roaming/Mirvalt 2023" << ""
+                                      << "Mirvalt 2023" << "C:/Users/Olena/AppData/Roaming";
+    QTest::newRow("organization and application")
+        << "//server/profiles/olena/AppData/Roaming/Школа 5/Mirvalt 2023" << "Школа 5" << "Mirvalt 2023"
+        << "//server/profiles/olena/AppData/Roaming";
+    QTest::newRow("test mode") << "C:/Users/Olena/AppData/Roaming/qttest/Mirvalt 2023" << ""
+                               << "Mirvalt 2023" << "C:/Users/Olena/AppData/Roaming/qttest";
+    QTest::newRow("no names set") << "C:/Users/Olena/AppData/Roaming" << "" << ""
+                                  << "C:/Users/Olena/AppData/Roaming";
+    QTest::newRow("another application's folder") << "C:/Users/Olena/AppData/Roaming/Other" << ""
+                                                   << "Mirvalt 2023" << "";
+    QTest::newRow("a name that only ends the same") << "C:/Users/Olena/AppData/Roaming/XMirvalt 2023" << ""
+                                             << "Mirvalt 2023" << "";
+    QTest::newRow("nothing else") << "/Mirvalt 2023" << "" << "Mirvalt 2023" << "";
+    QTest::newRow("no location") << "" << "" << "Mirvalt 2023" << "";
+  }
+  void roamingFolderWithoutTheProgramsFolders() {
+    QFETCH(QString, location);
+    QFETCH(QString, organization);
+    QFETCH(QString, application);
+    QFETCH(QString, folder);
+    QCOMPARE(WithoutApplicationFolders(location, organization, application), folder);
   }
 
   void defaultsAreTheDocumentedOnes() {

@@ -2,6 +2,7 @@
 // Cancel, the date entries, the extra lines, the live redraw of a name line, and the settings
 // file read at the start and written at OK and at shutdown.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
@@ -453,6 +454,64 @@ class TstSharedData : public QObject {
     QVERIFY(!t.panel.dtpDate->isEnabled());
     QCOMPARE(t.panel.edEmergencyDate->text(), taken.toString("dd.MM.yyyy"));
     QCOMPARE(t.w.IssueDate, taken);
+  }
+
+  // The hand-typed date is refused when it is left unfinished or not a real date: the focus
+  // comes back into it and the window says why, once. Nothing typed and a real date may be left;
+  // so may an unfinished date for Cancel, for the switch back to the picker, and for OK, which
+  // checks the date itself (typedDateOfIssue).
+  void typedDateRefusedWhenLeft_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("leaveFor");  // "year" (a click), "tab", "cancel", "switch"
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("unfinished, for the year") << "3006" << "year" << true;
+    QTest::newRow("unfinished, by Tab") << "30" << "tab" << true;
+    QTest::newRow("no such day") << "31022023" << "year" << true;
+    QTest::newRow("a real date") << "30062026" << "year" << false;
+    QTest::newRow("nothing typed") << "" << "year" << false;
+    QTest::newRow("unfinished, for Cancel") << "3006" << "cancel" << false;
+    QTest::newRow("unfinished, back to the picker") << "3006" << "switch" << false;
+    QTest::newRow("unfinished, for OK: its own word only") << "3006" << "ok" << false;
+  }
+  void typedDateRefusedWhenLeft() {
+    QFETCH(QString, keys);
+    QFETCH(QString, leaveFor);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    Window t(dir.path());
+    QVERIFY(QTest::qWaitForWindowActive(&t.w));
+    t.Open();
+    Click(t.panel.cbEmergencyDate);
+    QLineEdit* field = t.panel.edEmergencyDate;
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    field->home(false);
+    Type(field, keys);
+    const QString typed = t.panel.EmergencyDateText();
+
+    if (leaveFor == "year") QTest::mouseClick(t.panel.edGod, Qt::LeftButton);
+    if (leaveFor == "tab") QTest::keyClick(field, Qt::Key_Tab);
+    if (leaveFor == "cancel") Click(t.panel.btnCancel);
+    if (leaveFor == "switch") Click(t.panel.cbEmergencyDate);
+    if (leaveFor == "ok") {
+      Click(t.panel.btnOK);
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // where a second word would come
+      QCOMPARE(t.dialogs->messages.size(), 1);
+      QVERIFY(t.panel.isVisible());
+      return;
+    }
+    if (refused) {
+      QTRY_COMPARE(QApplication::focusWidget(), field);
+      QCOMPARE(t.dialogs->messages.size(), 1);
+      QCOMPARE(t.dialogs->messages[0].icon, QMessageBox::Critical);
+      QCOMPARE(t.dialogs->messages[0].text,
+               QStringLiteral("\"%1\" не є правильною датою.\nВведіть дату у форматі ДД.ММ.РРРР").arg(typed));
+      QCOMPARE(field->displayText().replace(QLatin1Char('_'), QLatin1Char(' ')), typed);  // kept to be put right
+    } else {
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // where a refusal would come
+      QVERIFY(t.dialogs->messages.isEmpty());
+      if (leaveFor == "year") QCOMPARE(QApplication::focusWidget(), t.panel.edGod);
+    }
   }
 
   void extraLines() {
