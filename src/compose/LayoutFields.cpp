@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 using enum TField;
@@ -180,9 +181,18 @@ QString TLayoutFields::FormatY(double y) {
   return locale.toString(y, 'g', 15);
 }
 
-int TLayoutFields::XValue(TField f) const { return ParseX(Text(f)).value_or(static_cast<int>(Fallback(f))); }
+int TLayoutFields::XValue(TField f) const {
+  const std::optional<int> x = ParseX(Text(f));
+  const bool page = f == edPageWidth || f == edPageHeight;
+  const bool inRange = x && (page ? *x >= 1 && *x <= TLayoutModel::MaxPageSize
+                                  : std::abs(*x) <= TLayoutModel::MaxCoordinate);
+  return inRange ? *x : static_cast<int>(Fallback(f));
+}
 
-double TLayoutFields::YValue(TField f) const { return ParseY(Text(f)).value_or(Fallback(f)); }
+double TLayoutFields::YValue(TField f) const {
+  const std::optional<double> y = ParseY(Text(f));
+  return y && std::abs(*y) <= TLayoutModel::MaxCoordinate ? *y : Fallback(f);
+}
 
 void TLayoutFields::SetFromEdits(TLayoutModel& layout, TLineId id) const {
   layout.SetX(id, XValue(XField(id)));

@@ -79,6 +79,11 @@ class TLayoutModel {
   static constexpr int DefaultPageWidth = 210;
   static constexpr int DefaultPageHeight = 148;
   static constexpr int FrontLineCount = 20;
+  // Nothing on a blank lies a metre away: a larger coordinate, length or page size (typed or
+  // read) is taken as unreadable, since it would overflow the pixel arithmetic of the preview
+  // or ask for a page image of gigabytes.
+  static constexpr int MaxCoordinate = 1000;  // |X|, |Y| and the length, mm
+  static constexpr int MaxPageSize = 1000;    // page width and height, 1 mm up to this
 
   TLayoutModel();
 

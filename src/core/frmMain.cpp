@@ -40,7 +40,6 @@ const QString kBlankHint = QStringLiteral(
     "зручності. На принтер вони, звісно, виводитися не будуть. Ви можете сховати або відобразити їх "
     "відповідною кнопкою.");
 const QString kNotWorkbook = QStringLiteral("Це не файл Excel та не файл налаштуваннь макету бланка");
-const QString kProgramVersion = QStringLiteral("11.0.1");
 
 QToolButton* AddRibbonButton(QWidget* page, QAction* action) {
   QToolButton* button = NewRibbonButton(page, action);
@@ -71,6 +70,7 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique
   CreatePrintCommands();
   CreatePrintPanels();
   CreateClassProofCommand();
+  CreateLayoutCommands();
   UpdateLayoutCaptions();
   resize(1280, 800);
 }
@@ -315,15 +315,6 @@ void TMainF::ShowHints(const QStringList& paragraphs) {
   lblHelp1->setText(text);
 }
 
-void TMainF::UpdateLayoutCaptions() {
-  QString layoutName = QFileInfo(LayoutFileName).completeBaseName();
-  if (LayoutFileName.isEmpty() || layoutName.isEmpty()) layoutName = QStringLiteral("За замовчуванням");
-  const QString sheetName = QFileInfo(SheetFileName).completeBaseName();
-  const QString sheetPart = sheetName.isEmpty() ? QString() : QStringLiteral("- \"%1\" ").arg(sheetName);
-  setWindowTitle(QStringLiteral("%1 %2 %3- Налаштування макету: \"%4\"")
-                     .arg(ProgramCaption(), kProgramVersion, sheetPart, layoutName));
-}
-
 bool TMainF::IsBackSide() const {
   return ToggleSwitch1->isChecked();
 }
@@ -431,6 +422,11 @@ void TMainF::HandleDroppedFiles(const QStringList& paths) {
     }
     if (IsWorkbookFile(path)) {
       ImportSheet(path);
+      return;
+    }
+    // Exactly ".blf": the extension is compared with its letter case.
+    if (info.suffix() == QLatin1String("blf")) {
+      LoadDroppedLayout(path);
       return;
     }
     Dialogs().message(this, QMessageBox::Critical, kNotWorkbook);

@@ -11,6 +11,8 @@
 #include "compose/Fonts.h"
 #include "data/Pupil.h"
 #include "data/SheetLoad.h"
+#include "layout/LayoutDocument.h"
+#include "layout/LineMover.h"
 #include "platform/Dialogs.h"
 #include "settings/CommonSettings.h"
 #include "settings/SchoolName.h"
@@ -52,7 +54,6 @@ public:
   QStringList MarkWords;
   QStringList MonthNames;
   QString SheetFileName;
-  QString LayoutFileName;
   bool StopRequested = false;
   bool StartupPending = true;
   TSchoolName SchoolName9;
@@ -62,7 +63,6 @@ public:
   void ShowWait(bool visible, const QString& text = QString());
   void ShowHints(const QStringList& paragraphs);
   void ToggleClass();
-  void UpdateLayoutCaptions();
   bool IsBackSide() const;
   int SelectedPupilIndex() const;        // -1 while the list is empty or nothing is selected
   const TPupil* SelectedPupil() const;   // null likewise
@@ -144,12 +144,47 @@ public:
   // --- Layout lines and their markers (frmMain_Layout.cpp) ---
   TLayoutModel Layout;          // positions of the 41 lines, page size, NameCenterX
   TLayoutFields LayoutFields;   // the layout dialog's fields: the working copy between edits
+  // The current layout file, its modified state and the undo history of moves.
+  TLayoutDocument LayoutDoc{Layout, LayoutFields};
   QList<TImgLine*> FrontLines;  // markers in creation order, front spread
   QList<TImgLine*> BackLines;   // back side
   TImgLine* ActiveLine = nullptr;
   void CreateLayoutLines();
   void RescaleLines(float pixPerMM);
   void SetActiveLine(TImgLine* line);
+
+  // --- Moving the lines with the mouse and the arrow keys (frmMain_Layout.cpp) ---
+  TLineMover LineMover;  // the drag state and the position before a move
+  QAction* acUndo = nullptr;  // "Скасувати", Ctrl+Z: the last move taken back
+  void ImgLineMouseDown(TImgLine* line, Qt::MouseButton button, Qt::MouseButtons held, const QPoint& pos);
+  void ImgLineMouseMove(TImgLine* line, const QPoint& pos);
+  void ImgLineMouseUp(TImgLine* line, Qt::MouseButton button);
+  // An arrow key released anywhere in the window moves the active line one step; true when it
+  // moved. Not while a text field has the focus: there the arrows move the text cursor.
+  bool FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+  void FinishLineMove(TImgLine* line);  // the move recorded, linked lines along, the page redrawn
+  void acUndoExecute();
+
+  // --- Layout files and the layout dialog (frmMain_LayoutFile.cpp) ---
+  class TBlankSettingsF* BlankSettingsF = nullptr;  // made once, with the window
+  QAction* acBlankSettings = nullptr;        // "Налаштувати макет бланку..."
+  QAction* acOpenBlank = nullptr;            // "Відкрити макет..."
+  QAction* acSaveBlankSettings = nullptr;    // "Зберегти зміни макету", Ctrl+S
+  QAction* acSaveBlankAs = nullptr;          // "Зберегти макет як...", in MainMenu
+  QAction* acRestoreDefaultBlank = nullptr;  // "Відновити налаштування макету за замовчуванням"
+  QLabel* lblModified = nullptr;             // "Зміни не збережені !" while the layout is modified
+  void CreateLayoutCommands();  // the dialog, the commands, their buttons and menu entries
+  // At the deferred start, once the settings have named the layout file: that file or the defaults.
+  void InitLayout();
+  void UpdateLayoutCaptions();  // the window's title and the dialog's caption name the layout
+  void acBlankSettingsExecute();
+  bool acOpenBlankExecute();          // true when a file was opened
+  bool acSaveBlankSettingsExecute();  // true when the layout was written
+  bool acSaveBlankAsExecute();        // true when the layout was written
+  void acRestoreDefaultBlankExecute();
+  void LoadDroppedLayout(const QString& fileName);
+  // Before the window closes: the question about unsaved layout changes. False keeps it open.
+  bool FormCloseQuery();
   TImgLine* Marker(TLineId id) const;
   // Side, blank-shown toggle and class decide; the continuation award lines come out hidden.
   void SetMarkersVisibility(bool backSide, bool blankShown, TClassNum cls);
@@ -308,8 +343,10 @@ protected:
   void resizeEvent(QResizeEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
 private:
+  void RefreshAfterLayoutChange();  // the page, the markers and the captions after a load or restore
   void CreateActions();
   void CreateRibbon();
   void CreatePanels();

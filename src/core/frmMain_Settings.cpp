@@ -203,7 +203,7 @@ TCommonSettings TMainF::CollectCommonSettings() const {
   s.SchoolName9 = SchoolName9;
   s.SchoolName11 = SchoolName11;
   s.Director = panel.edDirectorShared->text();
-  s.LastFileName = LayoutFileName;
+  s.LastFileName = LayoutDoc.FileName();
   s.OldBlank = cbOldBlank->isChecked();
   s.Xcorr = Target.Xcorr;
   s.Ycorr = Target.Ycorr;
@@ -237,7 +237,7 @@ void TMainF::ApplyCommonSettings(const TCommonSettings& s, bool partial) {
   panel.ShowIssueDate(IssueDate, s.IsEmergencyDate);
   GraduationYear = s.God;
   panel.edDirectorShared->setText(s.Director);
-  LayoutFileName = s.LastFileName;
+  LayoutDoc.SetFileName(s.LastFileName);
   Target.Xcorr = s.Xcorr;
   Target.Ycorr = s.Ycorr;
   AdaptToPrinterPanel->ShowMeasured({s.XFact1, s.YFact1, s.XFact2, s.YFact2, s.Cross2Only});
@@ -254,8 +254,8 @@ void TMainF::ApplyCommonSettings(const TCommonSettings& s, bool partial) {
   acShowDpaFreeGenderEnding->setChecked(s.acShowDpaFreeGenderEnding);
   acShowMedalGenderEnding->setChecked(s.acShowMedalGenderEnding);
 
-  // The remembered layout file is kept; loading it comes with the layout files.
-  UpdateLayoutCaptions();
+  // The remembered layout file, or the defaults when it is gone; the captions name it either way.
+  InitLayout();
   // The class follows the option; the deferred start draws the page afterwards.
   cbOldBlank->setChecked(s.OldBlank);
   SyncClassWithOldBlank();

@@ -1,6 +1,7 @@
 #include "layout/ImgLine.h"
 
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -121,4 +122,19 @@ void TImgLine::paintEvent(QPaintEvent*) {
   p.setPen(focus);
   p.setBrush(Qt::NoBrush);
   p.drawRect(0, 0, w - 1, MarkerHeight - 1);
+}
+
+void TImgLine::mousePressEvent(QMouseEvent* e) {
+  e->accept();
+  emit mouseDown(this, e->button(), e->buttons(), e->position().toPoint());
+}
+
+void TImgLine::mouseMoveEvent(QMouseEvent* e) {
+  e->accept();
+  emit mouseMove(this, e->position().toPoint());
+}
+
+void TImgLine::mouseReleaseEvent(QMouseEvent* e) {
+  e->accept();
+  emit mouseUp(this, e->button(), e->position().toPoint());
 }

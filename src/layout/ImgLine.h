@@ -55,8 +55,18 @@ class TImgLine : public QWidget {
   // Y with one decimal, at least 4 characters wide, the system's decimal separator.
   static QString FormatTenths(double y);
 
+ Q_SIGNALS:
+  // The mouse on the marker, pos in the marker's pixels; the window moves the line. The marker
+  // keeps the pointer from a press to the release.
+  void mouseDown(TImgLine* line, Qt::MouseButton button, Qt::MouseButtons held, const QPoint& pos);
+  void mouseMove(TImgLine* line, const QPoint& pos);
+  void mouseUp(TImgLine* line, Qt::MouseButton button, const QPoint& pos);
+
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   TLayoutModel* FLayout;

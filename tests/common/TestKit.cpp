@@ -1,6 +1,7 @@
 #include "TestKit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,4 +17,14 @@ void UseUkrainianTestEnvironment() {
   static QTemporaryDir home;
   if (home.isValid()) qputenv("HOME", QFile::encodeName(home.path()));
   QStandardPaths::setTestModeEnabled(true);
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }

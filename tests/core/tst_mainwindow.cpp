@@ -29,11 +29,6 @@ using Window = TTestWindow;
 
 QString CoreFixture(const QString& name) { return Fixture(QStringLiteral("core/fixtures/") + name); }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Two graduates in the list, the first one selected, as an import leaves them.
 void LoadTwoGraduates(TMainF& w) {
   w.SubjectNames = {QStringLiteral("Українська мова"), QStringLiteral("Математика")};

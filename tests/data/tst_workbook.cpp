@@ -81,11 +81,6 @@ QString OpenError(const QString& path, std::unique_ptr<TWorkbook>* opened = null
   return {};
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
 
 class TestWorkbook : public QObject {

@@ -29,11 +29,6 @@ struct TOutcome {
 
 QString Path(const QString& name) { return Fixture(QStringLiteral("data/fixtures/") + name); }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Opens and reads a file as the import does; anything but TAppError escapes to the test.
 TOutcome ReadXls(const QString& path) {
   TOutcome out;

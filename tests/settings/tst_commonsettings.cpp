@@ -120,11 +120,6 @@ void WritePlain(const QString& dataFolder, const QByteArray& plainIni) {
   QVERIFY(WriteEncryptedFile(CommonSettingsFile(dataFolder), plainIni, BuildKeyRecord()));
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }

@@ -81,11 +81,6 @@ void Retype(QLineEdit* field, const QString& text) {
 
 void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 #ifdef Q_OS_UNIX
 // While it lives, no file of the process grows beyond the limit: a disk that fills up.
 class TFileSizeLimit {
@@ -598,7 +593,7 @@ class TstSharedData : public QObject {
       t.w.ToggleClass();
       QCOMPARE(t.w.CurrentClass, cn11_Old);
       t.w.ToggleClass();
-      QCOMPARE(t.w.LayoutFileName, s.LastFileName);
+      QCOMPARE(t.w.LayoutDoc.FileName(), s.LastFileName);
       QVERIFY(t.w.windowTitle().contains("\"Мій макет\""));
       QCOMPARE(t.w.Target.Xcorr, 1.5f);
       QCOMPARE(t.w.Fonts.ByTag(fcSchool).Name(), QStringLiteral("Liberation Sans"));
