@@ -185,6 +185,7 @@ public:
   void LoadDroppedLayout(const QString& fileName);
   // Before the window closes: the question about unsaved layout changes. False keeps it open.
   bool FormCloseQuery();
+  bool SaveOrDropUnsavedLayout();  // the save question while the layout is modified; false: stay
   TImgLine* Marker(TLineId id) const;
   // Side, blank-shown toggle and class decide; the continuation award lines come out hidden.
   void SetMarkersVisibility(bool backSide, bool blankShown, TClassNum cls);

@@ -165,6 +165,7 @@ void TMainF::acBlankSettingsExecute() {
 }
 
 bool TMainF::acOpenBlankExecute() {
+  if (!SaveOrDropUnsavedLayout()) return false;
   if (!LayoutDoc.Open(Dialogs(), this)) return false;
   RefreshAfterLayoutChange();
   return true;
@@ -190,17 +191,22 @@ void TMainF::acRestoreDefaultBlankExecute() {
 }
 
 void TMainF::LoadDroppedLayout(const QString& fileName) {
+  if (!SaveOrDropUnsavedLayout()) return;
   LayoutDoc.LoadDropped(fileName);
   RefreshAfterLayoutChange();
 }
 
-bool TMainF::FormCloseQuery() {
+bool TMainF::FormCloseQuery() { return SaveOrDropUnsavedLayout(); }
+
+// Another layout replacing the fitted one, or the window closing, would lose the unsaved
+// moves: the user saves them, lets them go, or stays (false).
+bool TMainF::SaveOrDropUnsavedLayout() {
   if (!LayoutDoc.IsModified()) return true;
   switch (Dialogs().message(this, QMessageBox::Question, kSaveQuestion,
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
-      // Closing after a save that did not happen (the file dialog cancelled, the write failed)
-      // would lose the changes: the window stays.
+      // Going on after a save that did not happen (the file dialog cancelled, the write
+      // failed) would lose the changes.
       return acSaveBlankSettingsExecute();
     case QMessageBox::No:
       return true;

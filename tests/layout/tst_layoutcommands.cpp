@@ -150,6 +150,52 @@ class TstLayoutCommands : public QObject {
     QVERIFY(t.ShowsModified(false));
   }
 
+  // Opening or dropping another layout over unsaved moves asks first, as closing does:
+  // Cancel keeps the fitted layout, No lets it go, Yes writes it before the other one loads.
+  void unsavedMovesBeforeAnotherLayout_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("open, Cancel") << "open" << int(QMessageBox::Cancel);
+    QTest::newRow("open, No") << "open" << int(QMessageBox::No);
+    QTest::newRow("open, Yes") << "open" << int(QMessageBox::Yes);
+    QTest::newRow("drop, Cancel") << "drop" << int(QMessageBox::Cancel);
+    QTest::newRow("drop, Yes") << "drop" << int(QMessageBox::Yes);
+  }
+  void unsavedMovesBeforeAnotherLayout() {
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    const QString other = dir.filePath("Інший.blf");
+    const QString fitted = dir.filePath("Підігнаний.blf");
+    QVERIFY(WriteAll(other, kFitted));
+    TLayoutWindow t;
+    QVERIFY(t.Ready());
+    t.MoveSeria();
+    t.dialogs->answers << QMessageBox::StandardButton(answer);
+    t.dialogs->saveAnswers << fitted;
+    t.dialogs->openAnswers << other;
+    if (how == u"open") {
+      t.w.acOpenBlank->trigger();
+    } else {
+      QMimeData mime;
+      mime.setUrls({QUrl::fromLocalFile(other)});
+      QDragEnterEvent enter(t.w.rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&t.w, &enter);
+      QDropEvent drop(t.w.rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&t.w, &drop);
+    }
+
+    QCOMPARE(t.dialogs->messages.size(), 1);
+    QCOMPARE(t.dialogs->messages[0].text, kCloseQuestion);
+    const bool loaded = answer != QMessageBox::Cancel;
+    QCOMPARE(t.w.LayoutDoc.FileName(), loaded ? other : QString());
+    QCOMPARE(t.w.Layout.X(School1Line), loaded ? 12 : 5);
+    QCOMPARE(t.w.Layout.X(SeriaLine), loaded ? 30 : 31);
+    QVERIFY(t.ShowsModified(!loaded));
+    // Yes wrote the moved layout before the other one replaced it.
+    QCOMPARE(ReadAll(fitted).contains("[SeriaLine]\r\nX=31\r\n"), answer == QMessageBox::Yes);
+  }
+
   // Every way of saving writes the layout and clears the modified state; a cancelled file
   // dialog leaves everything as it was. Saving keeps the history: an undo after it leaves the
   // saved layout, so it is modified again.
