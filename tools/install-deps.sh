@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libquazip1-qt6-dev
   libsodium-dev fonts-liberation qt6-translations-l10n xvfb xauth poppler-utils
-  libcups2-dev cups cups-client cups-filters)
+  libcups2-dev cups cups-client cups-filters desktop-file-utils appstream shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite. With --sanitize: the same in a separate
-# tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs the whole test suite, then checks what `cmake --install` puts in
+# place (tools/check-install.sh). With --sanitize: the suite in a separate tree built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -13,3 +14,6 @@ fi
 cmake -S . -B "$dir" -G Ninja "${opts[@]}" >/dev/null
 cmake --build "$dir" -j2
 ctest --test-dir "$dir" --output-on-failure -j2
+if [ "$dir" = build ]; then
+  tools/check-install.sh "$dir"
+fi

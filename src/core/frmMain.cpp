@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/ClickFilters.h"
 #include "core/Hints.h"
@@ -72,6 +73,8 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique
   CreateClassProofCommand();
   CreateLayoutCommands();
   UpdateLayoutCaptions();
+  CreateUpdateCommands();
+  CreateHelpCommands();  // after the update commands: the help tab holds their group
   resize(1280, 800);
 }
 
@@ -373,9 +376,22 @@ void TMainF::DeferredStart() {
   StartupPending = false;
   RedrawPreview();
   FinishSharedDataStart();
+  // Queued, so the started window is painted before an import's wait panel covers it.
+  if (!FPathsAtStart.isEmpty())
+    QMetaObject::invokeMethod(
+        this, [this, paths = std::exchange(FPathsAtStart, {})] { HandleDroppedFiles(paths); },
+        Qt::QueuedConnection);
+}
+
+void TMainF::OpenAtStart(const QStringList& paths) {
+  if (StartupPending)
+    FPathsAtStart = paths;
+  else
+    HandleDroppedFiles(paths);
 }
 
 bool TMainF::event(QEvent* e) {
+  UpdateWindowEvent(e);  // activation arms the update timer
   if (e->type() == QEvent::Type(DeferredStartEvent)) {
     DeferredStart();
     return true;

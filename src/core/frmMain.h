@@ -89,6 +89,16 @@ public:
   // The deferred start: runs once the window is on screen.
   void DeferredStart();
 
+  // --- Files named when the program is started (command line, the desktop's "Open with") ---
+  // Taken as a drop right after the deferred start, once the settings are loaded, so the layout
+  // they remember does not replace a layout opened this way; at once when the start is over.
+  void OpenAtStart(const QStringList& paths);
+
+private:
+  QStringList FPathsAtStart;
+
+public:
+
   // --- Components reached by the subsystems ---
   QTabWidget* sPageControl1 = nullptr;
   QWidget* tshData = nullptr;
@@ -270,8 +280,6 @@ public:
   class TSharedDataPanel* SharedDataPanel = nullptr;  // with EmergencyDatePanel beside it
   QAction* acSharedData = nullptr;
   QToolButton* btnSharedData = nullptr;
-  // Stored settings whose controls belong to panels still to come (updates) live here until then.
-  bool AutoCheckUpdate = true;
   void CreateSharedDataPanel();  // the panel, its command and button; part of construction
   // The settings file: a full load at the deferred start, a partial one (school names and the
   // date-entry choice) when the shared data is cancelled; a save at OK and at shutdown, which
@@ -338,6 +346,41 @@ public:
   void CalculatePrinterCorrection();  // from the panel's edits into Target.Xcorr and Ycorr
   void PrintTestSheet();              // the print dialog, then the test sheet without correction
 
+  // --- Help tab: help link and the about window (frmMain_Help.cpp) ---
+  QAction* acHelp = nullptr;         // "Допомога...": the help page on the web site; F1 anywhere in the window
+  QAction* acShowAbout = nullptr;    // "Про програму..."
+  QToolButton* btnHelp = nullptr;    // the help column's small button for acHelp
+  class TAboutBox* AboutBox = nullptr;  // made once, with the window
+  void CreateHelpCommands();  // the commands, the help tab's buttons and the help column's button
+  // The address in the default browser; "Cannot run default browser!" when the desktop refuses,
+  // over dialogParent when given (the about window), else over the window.
+  bool OpenWebPage(const class QUrl& url, QWidget* dialogParent = nullptr);
+  void acHelpExecute();
+  void acShowAboutExecute();
+
+  // --- Update check and download (frmMain_Update.cpp) ---
+  QAction* acCheckUpdate = nullptr;        // "Перевірити доступні оновлення зараз...": the manual check
+  QCheckBox* cbAutoCheckUpdate = nullptr;  // the silent check after activation; stored as "AutoCheckUpdate"
+  class QTimer* UpdateTimer = nullptr;     // 5 s, single shot, armed at each activation of the window
+  bool DownloadInProgress = false;         // while the installer is being fetched
+  void CreateUpdateCommands();  // the command, the option and the timer; part of construction
+  // The group "Доступні оновлення" for the help tab: picture, cbAutoCheckUpdate, the check button.
+  QWidget* CreateUpdateGroup(QWidget* parent);
+  // The check, the question, the save dialog and the download. Silent: nothing is shown unless a
+  // newer version is there. A call while one runs does nothing.
+  void CheckForUpdates(bool silent);
+  void UpdateTimerFired();
+  // From event(): activation arms the timer; the window closing gives up a running fetch.
+  void UpdateWindowEvent(QEvent* e);
+
+private:
+  struct TCheckResult RunUpdateCheck();  // the information file into the data folder, then read
+  bool DownloadInstaller(const QString& name, const QString& path);
+  class TFetchToFile* FUpdateFetch = nullptr;  // the fetch running, stopped by the panel or the closing window
+  bool FUpdateRunning = false;    // a check or download is under way; no second one starts
+  bool FUpdateAbandoned = false;  // the window closed during it: nothing more is shown
+
+public:
 protected:
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;

@@ -18,6 +18,7 @@
 #include "core/WaitPanel.h"
 #include "data/SheetImport.h"
 #include "platform/AppError.h"
+#include "platform/Folders.h"
 #include "platform/Shell.h"
 
 namespace {
@@ -159,7 +160,7 @@ QString TMainF::TakeOverSheet(const QString& fileName, TSheetLoadResult& loaded)
 }
 
 void TMainF::OpenTemplate() {
-  const QString path = ProgramFolder + QStringLiteral(MIRVALT_TEMPLATE_NAME);
+  const QString path = ProgramFilePath(ProgramFolder, QStringLiteral(MIRVALT_TEMPLATE_NAME));
   if (!QFileInfo::exists(path)) {
     ShowError(QStringLiteral("Файл шаблону не знайдений!"));
     return;

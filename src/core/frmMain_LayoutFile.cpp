@@ -16,9 +16,9 @@
 #include "core/Ribbon.h"
 #include "core/frmMain.h"
 #include "layout/BlankSettingsDialog.h"
+#include "update/Version.h"
 
 namespace {
-const QString kProgramVersion = QStringLiteral("11.0.1");
 const QString kDefaultLayoutName = QStringLiteral("За замовчуванням");
 const QString kModifiedLabel = QStringLiteral("Зміни не збережені !");
 const QString kModifiedStatus = QStringLiteral("Зміни макету бланку не збережені !");
@@ -146,7 +146,7 @@ void TMainF::UpdateLayoutCaptions() {
   const QString sheetName = QFileInfo(SheetFileName).completeBaseName();
   const QString sheetPart = sheetName.isEmpty() ? QString() : QStringLiteral("- \"%1\" ").arg(sheetName);
   setWindowTitle(QStringLiteral("%1 %2 %3- Налаштування макету: \"%4\"")
-                     .arg(ProgramCaption(), kProgramVersion, sheetPart, layoutName));
+                     .arg(ProgramCaption(), ProductVersion(), sheetPart, layoutName));
   if (BlankSettingsF) BlankSettingsF->SetCaption(layoutName);
 }
 

@@ -214,7 +214,7 @@ TCommonSettings TMainF::CollectCommonSettings() const {
   s.YFact2 = measured.YFact2;
   s.Cross2Only = measured.Cross2Only;
   s.Fonts = Fonts;
-  s.AutoCheckUpdate = AutoCheckUpdate;
+  s.AutoCheckUpdate = cbAutoCheckUpdate->isChecked();
   s.AutoNext = cbAutoNext->isChecked();
   s.ShowAvg200 = cbShowAvg200->isChecked();
   s.ShowAvg12 = cbShowAvg12->isChecked();
@@ -244,7 +244,7 @@ void TMainF::ApplyCommonSettings(const TCommonSettings& s, bool partial) {
   Fonts = s.Fonts;
   panel.edGod->setText(GraduationYear.isEmpty() ? IssueDate.toString(QStringLiteral("yyyy"))
                                                 : QStringLiteral("20") + GraduationYear);
-  AutoCheckUpdate = s.AutoCheckUpdate;
+  cbAutoCheckUpdate->setChecked(s.AutoCheckUpdate);
   cbAutoNext->setChecked(s.AutoNext);
   // While the start is pending these redraw nothing.
   cbShowAvg200->setChecked(s.ShowAvg200);

@@ -2,12 +2,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString ProgramFolderPath() {
   QString dir = QCoreApplication::applicationDirPath();
   if (dir.isEmpty()) dir = QDir::currentPath();
   return QDir(dir).absolutePath() + QLatin1Char('/');
+}
+
+QString ProgramFilePath(const QString& programFolder, const QString& name) {
+  const QString beside = programFolder + name;
+  if (QFileInfo(beside).isFile()) return beside;
+  const QString installed =
+      QDir::cleanPath(programFolder + QStringLiteral(MIRVALT_DATA_FROM_PROGRAM "/") + name);
+  if (QFileInfo(installed).isFile()) return installed;
+  return beside;
 }
 
 static QString MakeMirvaltFolder(const QString& base) {

@@ -5,6 +5,11 @@
 // settings file lives), both with a trailing separator.
 QString ProgramFolderPath();
 
+// A file that ships with the program, such as the sheet template: beside the executable (the
+// build tree, Windows), else in the installed data folder next to the program's folder
+// ("../share/mirvalt/" on Linux). The path beside the executable when neither holds the file.
+QString ProgramFilePath(const QString& programFolder, const QString& name);
+
 // Resolves and creates the data folder "<application data>/Mirvalt/": on Windows the roaming
 // application-data folder (AppData\Roaming), which follows the user over a school network with
 // roaming profiles; elsewhere the configuration folder (~/.config). When that cannot be had,

@@ -24,3 +24,24 @@ bool IsWorkbookFile(const QString& path) {
 bool OpenWithDefaultAction(const QString& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
+
+namespace {
+bool DesktopOpenUrl(const QUrl& url) {
+  return QDesktopServices::openUrl(url);
+}
+
+TUrlOpener& CurrentUrlOpener() {
+  static TUrlOpener opener = DesktopOpenUrl;
+  return opener;
+}
+}  // namespace
+
+bool OpenUrl(const QUrl& url) {
+  return url.isValid() && CurrentUrlOpener()(url);
+}
+
+TUrlOpener SetUrlOpener(TUrlOpener opener) {
+  TUrlOpener before = CurrentUrlOpener();
+  CurrentUrlOpener() = opener ? std::move(opener) : TUrlOpener(DesktopOpenUrl);
+  return before;
+}

@@ -598,7 +598,7 @@ class TstSharedData : public QObject {
       QCOMPARE(t.w.Target.Xcorr, 1.5f);
       QCOMPARE(t.w.Fonts.ByTag(fcSchool).Name(), QStringLiteral("Liberation Sans"));
       QVERIFY(t.w.cbShowAvg200->isChecked() && t.w.cbShowAvg9->isChecked() && !t.w.cbShowAvg12->isChecked());
-      QVERIFY(!t.w.cbAutoNext->isChecked() && !t.w.AutoCheckUpdate &&
+      QVERIFY(!t.w.cbAutoNext->isChecked() && !t.w.cbAutoCheckUpdate->isChecked() &&
               !t.w.AdaptToPrinterPanel->cbCross2Only->isChecked());
       QVERIFY(t.w.ac2RowsAvg->isChecked());
       QVERIFY(t.w.acShowDpaFreeGenderEnding->isChecked());
