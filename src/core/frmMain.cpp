@@ -62,6 +62,7 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique
   CreateMenus();
   CreateRibbon();
   CreatePanels();
+  CreatePupilsPlaceholder();
   CreateStatusBar();
   CreateFontsCommands();
   CreateLayoutLines();

@@ -75,8 +75,12 @@ public:
   void ImportSheet(const QString& fileName);
   void OpenTemplate();
   void ImportFromExcel();  // the open dialog, then the import
+  // The folder the open dialog starts in: the last imported sheet's, else the documents folder.
+  QString ImportStartFolder() const;
+  QLabel* lblPupilsEmpty = nullptr;  // what to do, shown while lbPupils is empty
 
 private:
+  void CreatePupilsPlaceholder();
   // The read sheet into the window's state, list and preview; the gender message when a row
   // lacks its gender, else empty.
   QString TakeOverSheet(const QString& fileName, TSheetLoadResult& loaded);
@@ -217,7 +221,9 @@ public:
   QAction* acSideSwitch = nullptr;            // checked: the back side (pages 1 and 4) is shown
   void CreatePreviewView();  // layers, DPA box, commands, buttons and menus; part of construction
   bool IsBlankShown() const;
-  // Fits the page into the scroll box once, at the deferred start; the scale stays after that.
+  QAction* acFitPage = nullptr;               // "Припасувати сторінку до вікна", Ctrl+0
+  // Fits the page into the scroll box: at the deferred start and by acFitPage; a resize of the
+  // window leaves the scale as it is.
   void FitPreview();
   void FitPreviewTo(const QSize& client);  // the same for a given client size of the scroll box
   void ApplyPreviewScale();  // panel, DPA box, markers and zoom read-out follow the scale
@@ -232,6 +238,12 @@ public:
   void PaintOnPreview(const std::function<void(TPageTarget&)>& draw);
   void acBlankAppearanceExecute();
   void acSideSwitchExecute();
+  void acFitPageExecute();  // the fit anew, then the page redrawn at the new scale
+  // The layers drawn anew when the screen's pixel ratio is no longer the one they were made for.
+  void RedrawAtScreenRatio();
+  // The list and hint columns narrowed (the hint column folded away last) on a window where
+  // their own widths would leave the page less than half of it.
+  void FitSideColumns();
   void ImgPreviewMouseDown(Qt::MouseButton button, const QPoint& pos);
   void ImgPreviewMouseMove(const QPoint& pos);
   void ImgPreviewMouseUp();
@@ -289,8 +301,12 @@ public:
   TCommonSettings CollectCommonSettings() const;
   void ApplyCommonSettings(const TCommonSettings& settings, bool partial);
   void FinishSharedDataStart();  // end of the deferred start: placement, extra lines, live redraw
+  // The command: opens the panel, or closes it, asking first when the fields hold values OK
+  // has not taken (Yes runs OK, No discards as Cancel does, Cancel keeps the panel open).
   void acSharedDataExecute(bool checked);
   void SharedDataOK();
+  void CancelSharedData();   // the panel's Cancel: closes it without asking
+  void DiscardSharedData();  // hides the panel; the stored names come back on the page and in the fields
   // The live redraw of one name line on the preview while it is typed.
   void RedrawSchoolNameLine(class QLineEdit* field);
 

@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <new>
 
 #include "core/Hints.h"
@@ -22,6 +24,9 @@
 #include "platform/Shell.h"
 
 namespace {
+const QString kPupilsPlaceholder =
+    QStringLiteral("Перетягніть сюди відомість (.xlsx, .xls, .ods) або натисніть Ctrl+O");
+
 const QString kTooManySubjects = QStringLiteral(
     "Стандартний бланк не розрахований на таку кількість предметів.\n"
     "Можна задіяти нестандартні вільні місця на бланку через контекстне меню");
@@ -54,10 +59,40 @@ private:
 };
 }  // namespace
 
+void TMainF::CreatePupilsPlaceholder() {
+  // Drawn over the empty list, so the first thing seen says how the graduates get there.
+  lblPupilsEmpty = new QLabel(kPupilsPlaceholder, lbPupils->viewport());
+  lblPupilsEmpty->setObjectName(QStringLiteral("lblPupilsEmpty"));
+  lblPupilsEmpty->setWordWrap(true);
+  lblPupilsEmpty->setAlignment(Qt::AlignCenter);
+  lblPupilsEmpty->setForegroundRole(QPalette::PlaceholderText);
+  lblPupilsEmpty->setContentsMargins(12, 12, 12, 12);
+  lblPupilsEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* layout = new QVBoxLayout(lbPupils->viewport());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(lblPupilsEmpty);
+
+  QAbstractItemModel* model = lbPupils->model();
+  const auto update = [this] { lblPupilsEmpty->setVisible(lbPupils->count() == 0); };
+  connect(model, &QAbstractItemModel::rowsInserted, this, update);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, update);
+  connect(model, &QAbstractItemModel::modelReset, this, update);
+  update();
+}
+
+QString TMainF::ImportStartFolder() const {
+  if (!SheetFileName.isEmpty()) {
+    const QString folder = QFileInfo(SheetFileName).absolutePath();
+    if (QFileInfo(folder).isDir()) return folder;
+  }
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 void TMainF::ImportFromExcel() {
-  const QString fileName = Dialogs().openFileName(
-      this, QStringLiteral("Імпортувати оціночну відомість"), QFileInfo(SheetFileName).absolutePath(),
-      QStringLiteral("Файли MS Excel (*.xls *.xlsx);;Файли OpenDocument (*.ods)"));
+  const QString fileName =
+      Dialogs().openFileName(this, QStringLiteral("Імпортувати оціночну відомість"), ImportStartFolder(),
+                             QStringLiteral("Відомості (*.xlsx *.xls *.ods);;Файли MS Excel (*.xls *.xlsx);;"
+                                            "Файли OpenDocument (*.ods)"));
   if (!fileName.isEmpty()) ImportSheet(fileName);
 }
 
@@ -98,11 +133,14 @@ void TMainF::ImportSheet(const QString& fileName) {
     } catch (const TAppError& e) {
       error = e.message();
     } catch (const std::bad_alloc&) {
-      error = QStringLiteral("Відомість «%1» завелика: для її показу не вистачає пам'яті.")
+      error = QStringLiteral(
+                  "Відомість «%1» завелика: для її показу не вистачає пам'яті. Закрийте інші програми "
+                  "та імпортуйте її ще раз.")
                   .arg(QFileInfo(fileName).fileName());
     } catch (const std::exception&) {
       // A library's own words would reach the user untranslated.
-      error = QStringLiteral("Не вдалося показати відомість «%1».").arg(QFileInfo(fileName).fileName());
+      error = QStringLiteral("Не вдалося показати відомість «%1». Імпортуйте її ще раз.")
+                  .arg(QFileInfo(fileName).fileName());
     }
   }
 

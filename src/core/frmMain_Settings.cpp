@@ -32,6 +32,7 @@ const QString kBadYear = QStringLiteral("Неприпустимий формат
 const QString kDuplicateLines = QStringLiteral(
     "Два рядки назви навчального закладу НЕ повинні дублюватися!\nВони потрібні для розділення назви на дві "
     "частини");
+const QString kKeepChanges = QStringLiteral("Зберегти зміни спільних даних?");
 const QString kBadDate = QStringLiteral("\"%1\" не є правильною датою.\nВведіть дату у форматі ДД.ММ.РРРР");
 const QString kNotSaved =
     QStringLiteral("Не вдалося зберегти налаштування програми у файл\n%1\n\nПричина: %2");
@@ -93,7 +94,7 @@ void TMainF::CreateSharedDataPanel() {
 
   SharedDataPanel = new TSharedDataPanel(centralWidget());
   connect(SharedDataPanel->btnOK, &QPushButton::clicked, this, &TMainF::SharedDataOK);
-  connect(SharedDataPanel->btnCancel, &QPushButton::clicked, acSharedData, &QAction::trigger);
+  connect(SharedDataPanel->btnCancel, &QPushButton::clicked, this, &TMainF::CancelSharedData);
   // The back side reads the head's name as it stands in the field: no OK needed.
   connect(SharedDataPanel->edDirectorShared, &QLineEdit::textChanged, this,
           [this](const QString& text) { Director = text; });
@@ -106,7 +107,7 @@ void TMainF::CreateSharedDataPanel() {
 }
 
 void TMainF::FinishSharedDataStart() {
-  SharedDataPanel->move(10, PanelLeft->mapTo(centralWidget(), QPoint(0, 0)).y());
+  SharedDataPanel->SetTop(PanelLeft->mapTo(centralWidget(), QPoint(0, 0)).y());
   SharedDataPanel->ShowExtraFieldsHoldingText();
   if (FNameRedrawAttached) return;
   FNameRedrawAttached = true;
@@ -117,8 +118,35 @@ void TMainF::FinishSharedDataStart() {
 // --- Shared-data command, OK and Cancel ---
 
 void TMainF::acSharedDataExecute(bool checked) {
-  SharedDataPanel->SetShown(checked);
-  if (checked) return;
+  if (checked) {
+    SharedDataPanel->SetShown(true);
+    return;
+  }
+  // Closed by the command with typed values OK has not taken: ask rather than drop them.
+  if (SharedDataPanel->HasUnconfirmedChanges()) {
+    switch (Dialogs().message(this, QMessageBox::Question, kKeepChanges,
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+      case QMessageBox::Yes:
+        acSharedData->setChecked(true);  // OK closes it, or leaves it open when it refuses
+        SharedDataOK();
+        return;
+      case QMessageBox::No:
+        break;
+      default:
+        acSharedData->setChecked(true);
+        return;
+    }
+  }
+  DiscardSharedData();
+}
+
+void TMainF::CancelSharedData() {
+  acSharedData->setChecked(false);
+  DiscardSharedData();
+}
+
+void TMainF::DiscardSharedData() {
+  SharedDataPanel->SetShown(false);
   // Hidden without OK: what the live redraw drew goes, the stored names come back.
   PaintOnPreview([this](TPageTarget& target) {
     for (TLineId line : {School1Line, School2Line, SchoolTopDopLine, SchoolLowDopLine})
@@ -144,6 +172,9 @@ void TMainF::SharedDataOK() {
     GraduationYear = year;
   else {
     Dialogs().message(this, QMessageBox::Critical, kBadYear);
+    // Selected, so the year typed next replaces it.
+    panel.edGod->setFocus();
+    panel.edGod->selectAll();
     return;
   }
 

@@ -1,8 +1,10 @@
 // The preview view of the main window: the page panel with its two image layers (the grey blank
 // under the graduate's data), the fit of the page to the window, the redraw entry points, the
-// blank-shown toggle, the side switch, panning with the mouse and the zoom read-out.
+// blank-shown toggle, the side switch, panning with the mouse and the zoom read-out; the page
+// drawn at the screen's pixel ratio, the fit command and the side columns that give way to it.
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -30,6 +32,8 @@ const QString kBlankHint = QStringLiteral(
     "перегляді.<br>На принтер він не виводиться.");
 const QString kSideHint =
     QStringLiteral("Переключення до розвороту з оцінками<br>або до задньої сторони додатку");
+const QString kFitPageHint =
+    QStringLiteral("Припасувати сторінку до вікна (Ctrl+0)<br>після зміни розміру вікна");
 const QString kFrontCaption = QStringLiteral("с. 2-3");
 const QString kBackCaption = QStringLiteral("с. 1-4");
 
@@ -54,6 +58,23 @@ void PutOnTop(QMenu* menu, QAction* action) {
   menu->insertAction(items.first(), action);
   menu->insertSeparator(items.first());
 }
+
+// Watches the window's central widget and narrows the side columns whenever its width changes.
+class TSideColumnsFit : public QObject {
+ public:
+  TSideColumnsFit(QWidget* central, std::function<void()> fit) : QObject(central), FFit(std::move(fit)) {
+    central->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Resize) FFit();
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  std::function<void()> FFit;
+};
 }  // namespace
 
 void TMainF::CreatePreviewView() {
@@ -80,6 +101,8 @@ void TMainF::CreatePreviewView() {
   connect(ImgPreview, &TPreviewLayer::mouseMove, this, &TMainF::ImgPreviewMouseMove);
   connect(ImgPreview, &TPreviewLayer::mouseUp, this, [this] { ImgPreviewMouseUp(); });
   connect(ImgPreview, &TPreviewLayer::contextMenuAt, this, &TMainF::ShowImgPreviewMenu);
+  for (TPreviewLayer* layer : {ImgBlank, ImgPreview})
+    connect(layer, &TPreviewLayer::pixelRatioChanged, this, &TMainF::RedrawAtScreenRatio);
   SetPanelClientSize(PanelPreview->size());  // the layers fill the panel until the first fit
 
   if (!mmDPA) {
@@ -116,12 +139,23 @@ void TMainF::CreatePreviewView() {
   ToggleSwitch1->setChecked(false);
   ToggleSwitch1->setText(kFrontCaption);
   ToggleSwitch1->setToolTip(kSideHint);
-  addActions({acBlankAppearance, acSideSwitch});
+  acFitPage = new QAction(QStringLiteral("Припасувати сторінку до вікна"), this);
+  acFitPage->setObjectName(QStringLiteral("acFitPage"));
+  acFitPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  acFitPage->setToolTip(kFitPageHint);
+  acFitPage->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+  connect(acFitPage, &QAction::triggered, this, &TMainF::acFitPageExecute);
+  addActions({acBlankAppearance, acSideSwitch, acFitPage});
 
-  // The view page: the blank, the side, then the class command that is there already.
+  // The view page: the blank, the side, the fit, then the class command that is there already.
   auto* view = static_cast<QHBoxLayout*>(tshView->layout());
   view->insertWidget(0, NewRibbonButton(tshView, acBlankAppearance));
   view->insertWidget(1, NewRibbonButton(tshView, acSideSwitch));
+  view->insertWidget(2, NewRibbonButton(tshView, acFitPage));
+
+  // The side columns no longer hold fixed widths: on a narrow window they give way to the page.
+  new TSideColumnsFit(centralWidget(), [this] { FitSideColumns(); });
+  FitSideColumns();
 
   if (!BackPopupMenu) {
     BackPopupMenu = new QMenu(this);
@@ -187,6 +221,36 @@ void TMainF::ApplyPreviewScale() {
 
   RescaleLines(Target.PixPerMM);
   StatusPanels[4]->setText(ZoomReadout(Target.PreviewZoom));
+}
+
+void TMainF::acFitPageExecute() {
+  FitPreview();
+  RedrawPreview();
+  DrawPage();
+}
+
+void TMainF::RedrawAtScreenRatio() {
+  // Before the deferred start nothing is on the page yet; while printing the preview waits; and
+  // the second layer's notice finds both drawn already.
+  if (StartupPending || Target.OutputTarget != otPreview) return;
+  if (ImgBlank->IsImageAtScreenRatio() && ImgPreview->IsImageAtScreenRatio()) return;
+  RedrawPreview();
+  DrawPage();
+}
+
+void TMainF::FitSideColumns() {
+  const QWidget* central = centralWidget();
+  const QLayout* body = PanelLeft->parentWidget()->layout();
+  int chrome = 2 * sScrollBox->frameWidth();
+  // The body's margins and the spacing between its three columns.
+  if (QLayoutItem* item = body ? body->itemAt(1) : nullptr; item && item->layout()) {
+    const QMargins m = item->layout()->contentsMargins();
+    chrome += m.left() + m.right() + 2 * qMax(0, item->layout()->spacing());
+  }
+  const TSideColumnWidths widths = SideColumnWidths(central->width(), chrome);
+  PanelLeft->setFixedWidth(widths.Left);
+  PanelRight->setVisible(widths.Right > 0);
+  if (widths.Right > 0) PanelRight->setFixedWidth(widths.Right);
 }
 
 void TMainF::PlaceDpaBox(const QPoint& topLeft) { mmDPA->move(topLeft); }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "data/WorkbookReaders.h"
 
 namespace {
 
@@ -58,31 +59,38 @@ TReadLimitsOverride::~TReadLimitsOverride() {
   else Override().reset();
 }
 
-QString CellName(qint64 row, qint64 col) {
+QString ColumnName(qint64 col) {
   QString letters;
   for (qint64 c = col; c > 0 && letters.size() < 8; c = (c - 1) / 26)
     letters.prepend(QChar(char16_t(u'A' + (c - 1) % 26)));
-  return letters + QString::number(row);
+  return letters;
 }
+
+QString CellName(qint64 row, qint64 col) { return ColumnName(col) + QString::number(row); }
+
+Q_LOGGING_CATEGORY(lcWorkbook, "mirvalt.workbook", QtWarningMsg)
 
 namespace BudgetMessages {
 
 QString TooLarge() {
   return QStringLiteral(
-      "Файл завеликий для імпорту: його читання забрало б забагато часу чи пам'яті. Відомість одного випуску "
-      "такого розміру не має; можливо, файл пошкоджений.");
+      "Файл завеликий для відомості: його читання забрало б забагато часу чи пам'яті. Можливо, у ньому є "
+      "зайві аркуші чи дані поза таблицею, або файл пошкоджений. Залиште у файлі тільки відомість і "
+      "збережіть його ще раз.");
 }
 
 QString TooDeep(const QString& what) {
-  const QString where = what.isEmpty() ? QString() : QStringLiteral(" у «%1»").arg(what);
-  return QStringLiteral("Файл пошкоджений: елементи%1 вкладені одне в одне глибше, ніж буває в книгах.").arg(where);
+  qCDebug(lcWorkbook) << "nested too deep:" << what;
+  return RefusalMessages::Damaged();
 }
 
 QString CellTooLong(qint64 row, qint64 col) {
   return QStringLiteral(
-             "Файл пошкоджений: у клітинці %1 понад %2 символів, а стільки не вміщує жодна клітинка таблиці.")
-      .arg(CellName(row, col))
-      .arg(TReadBudget::MaxCellChars);
+             "Файл пошкоджений: у клітинці %1 понад %2 символів, а стільки не вміщує жодна клітинка "
+             "таблиці. ")
+             .arg(CellName(row, col))
+             .arg(TReadBudget::MaxCellChars) +
+         RefusalMessages::Resave();
 }
 
 }  // namespace BudgetMessages

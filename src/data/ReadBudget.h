@@ -1,4 +1,5 @@
 #pragma once
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
@@ -109,8 +110,14 @@ private:
   bool FHadPrevious;
 };
 
-// "B7" for row 7, column 2.
+// "B7" for row 7, column 2; "B" for column 2.
 QString CellName(qint64 row, qint64 col);
+QString ColumnName(qint64 col);
+
+// Where a refused workbook went wrong inside (a part's name, a line of its XML): of no use to
+// the secretary, so kept out of the messages, but written here for whoever looks into a file
+// (QT_LOGGING_RULES="mirvalt.workbook.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcWorkbook)
 
 // The messages of the bounds, so every reader says the same about the same fault.
 namespace BudgetMessages {

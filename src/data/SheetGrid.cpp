@@ -1,10 +1,13 @@
 #include "data/SheetGrid.h"
 
+#include "data/ReadBudget.h"
 #include "platform/AppError.h"
 
 const QString& TSheetGrid::at(int row, int col) const {
   if (!contains(row, col))
-    throw TAppError(QStringLiteral("Звернення до клітинки за межами таблиці (рядок %1, стовпець %2)").arg(row).arg(col));
+    throw TAppError(
+        QStringLiteral("У відомості бракує клітинки %1. Перевірте, чи відомість заповнено за шаблоном.")
+            .arg(CellName(row, col)));
   return FCells[qsizetype(row - 1) * FCols + (col - 1)];
 }
 

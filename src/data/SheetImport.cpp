@@ -15,7 +15,10 @@ int ReadHeadings(const TSheetGrid& grid, QStringList& list, int& column) {
   int count = 0;
   for (;;) {
     if (!grid.contains(3, column))
-      throw TAppError(QStringLiteral("Файл пошкоджений або має невірний формат: у рядку 3 бракує позначки «*»"));
+      throw TAppError(
+          QStringLiteral("Файл пошкоджений або має невірний формат: у рядку 3 бракує позначки «*». "
+                         "Порівняйте рядок 3 із шаблоном відомості: у ньому мають бути три клітинки "
+                         "з «*»."));
     const QString& text = grid.at(3, column);
     if (text == kStar) return count;
     list << text;
@@ -26,7 +29,8 @@ int ReadHeadings(const TSheetGrid& grid, QStringList& list, int& column) {
 
 const QString& NoPupilsMessage() {
   static const QString text = QStringLiteral(
-      "У відомості немає жодного випускника: їхні прізвища мають стояти у стовпці B, починаючи з рядка 4");
+      "У відомості немає жодного випускника: їхні прізвища мають стояти у стовпці B, починаючи з рядка 4. "
+      "Заповніть відомість та імпортуйте її ще раз.");
   return text;
 }
 

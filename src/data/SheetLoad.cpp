@@ -15,17 +15,33 @@ QString ShownName(const QString& fileName) {
 }
 
 QString NotReadableMessage(const QString& fileName) {
-  return QStringLiteral("Не вдалося прочитати файл «%1»: це не книга Excel чи OpenDocument або файл пошкоджений.")
+  return QStringLiteral(
+             "Не вдалося прочитати файл «%1»: це не книга електронних таблиць або файл пошкоджений. "
+             "Імпортувати можна відомість у форматі .xlsx, .xls або .ods.")
       .arg(ShownName(fileName));
 }
 
 QString TooLargeMessage(const QString& fileName) {
-  return QStringLiteral("Файл «%1» завеликий: для його читання не вистачає пам'яті.").arg(ShownName(fileName));
+  return QStringLiteral(
+             "Файл «%1» завеликий: для його читання не вистачає пам'яті. Закрийте інші програми та "
+             "спробуйте ще раз.")
+      .arg(ShownName(fileName));
 }
 
 QString UnknownFailureMessage(const QString& fileName) {
-  return QStringLiteral("Не вдалося прочитати файл «%1»: під час читання сталася непередбачена помилка.")
+  return QStringLiteral(
+             "Не вдалося прочитати файл «%1»: під час читання сталася непередбачена помилка. Спробуйте "
+             "ще раз; якщо не вийде, відкрийте файл у табличному редакторі та збережіть його ще раз.")
       .arg(ShownName(fileName));
+}
+
+// What is wrong with the sheet's content, told with the file's name. The two texts secretaries
+// know from the earlier program stay word for word.
+QString AboutSheet(const QString& fileName, const QString& reason) {
+  if (reason == QStringLiteral("Data is clear") ||
+      reason == QStringLiteral("Файл пошкоджений або має невірний формат"))
+    return reason;
+  return QStringLiteral("Не вдалося імпортувати відомість «%1».\n").arg(ShownName(fileName)) + reason;
 }
 
 void Fail(TSheetLoadResult& result, const QString& message) {
@@ -74,9 +90,13 @@ TSheetLoadResult LoadSheet(const QString& fileName, const TStopCheck& stop) {
     }
     // The whole structure is checked before anything is replaced, so a sheet that is not
     // an evaluation sheet leaves the previous graduates in place.
-    result.sheet = ReadSheetStructure(grid);
-    if (result.sheet.pupilCount == 0) throw TAppError(NoPupilsMessage());
-    ReadPupilRows(grid, result, stop);
+    try {
+      result.sheet = ReadSheetStructure(grid);
+      if (result.sheet.pupilCount == 0) throw TAppError(NoPupilsMessage());
+      ReadPupilRows(grid, result, stop);
+    } catch (const TAppError& e) {
+      throw TAppError(AboutSheet(fileName, e.message()));
+    }
   } catch (const TAppError& e) {
     Fail(result, e.message());
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,8 @@
 #include "data/WorkbookCells.h"
 
+#include "data/ReadBudget.h"
 #include "data/Workbook.h"
+#include "data/WorkbookReaders.h"
 #include "platform/AppError.h"
 
 namespace {
@@ -103,28 +105,27 @@ TSheetGrid TSheetCells::grid() const {
 namespace WorkbookMessages {
 
 QString Damaged(const QString& part, qint64 line) {
-  if (line > 0)
-    return QStringLiteral("Файл пошкоджений: не вдалося прочитати «%1» (рядок %2).").arg(part).arg(line);
-  return QStringLiteral("Файл пошкоджений: не вдалося прочитати «%1».").arg(part);
+  qCDebug(lcWorkbook) << "damaged part:" << part << "line" << line;
+  return RefusalMessages::Damaged();
 }
 
 QString PartTooLarge(const QString& part, qint64 limitBytes) {
-  const QString size = limitBytes >= (1 << 20) ? QStringLiteral("%1 МБ").arg(limitBytes >> 20)
-                                               : QStringLiteral("%1 КБ").arg((limitBytes + 1023) >> 10);
-  return QStringLiteral("Файл пошкоджений або завеликий: частина «%1» після розпакування перевищує %2.")
-      .arg(part, size);
+  qCDebug(lcWorkbook) << "part too large when unpacked:" << part << "limit" << limitBytes;
+  return BudgetMessages::TooLarge();
 }
 
 QString SheetTooLarge(qint64 row, qint64 col) {
   return QStringLiteral(
-             "Аркуш завеликий для імпорту: дані сягають рядка %1 і стовпця %2, а прочитати можна щонайбільше "
-             "%3 рядків і %4 стовпців.")
+             "Аркуш завеликий для відомості: дані на ньому сягають рядка %1 і стовпця %2. Видаліть усе зайве "
+             "нижче й правіше від таблиці відомості та збережіть файл ще раз.")
       .arg(row)
-      .arg(col)
-      .arg(WorkbookLimits::MaxRows)
-      .arg(WorkbookLimits::MaxCols);
+      .arg(ColumnName(col));
 }
 
-QString NotAWorksheet() { return QStringLiteral("Активний аркуш книги не є таблицею з клітинками."); }
+QString NotAWorksheet() {
+  return QStringLiteral(
+      "Аркуш, на якому книгу збережено, — не таблиця з клітинками (можливо, це діаграма). Відкрийте файл у "
+      "табличному редакторі, перейдіть на аркуш із відомістю та збережіть файл ще раз.");
+}
 
 }  // namespace WorkbookMessages

@@ -52,7 +52,8 @@ private:
   QList<TCell> FCells;
 };
 
-// Messages for the user, so every reader says the same thing about the same fault.
+// Messages for the user, so every reader says the same thing about the same fault. The part
+// and the line name the place for the log (lcWorkbook), never for the message.
 namespace WorkbookMessages {
 QString Damaged(const QString& part, qint64 line = 0);
 QString PartTooLarge(const QString& part, qint64 limitBytes);

@@ -23,6 +23,8 @@ bool IsOdsMimeType(const QByteArray& mimeType);
 // Why a file cannot be opened, as the user reads it (the file's name is added by OpenWorkbook).
 namespace RefusalMessages {
 QString NotAWorkbook();
+// The closing advice of a damaged file; OpenWorkbook adds the format to save in, once known.
+QString Resave();
 QString Damaged();
 QString PasswordProtected();
 QString NoSheets();

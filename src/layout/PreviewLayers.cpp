@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +25,17 @@ QSize FitPageToBox(const QSize& client, int pageWidth, int pageHeight, int offse
   return {width, RoundEven(static_cast<float>(width) / pageRatio)};
 }
 
+TSideColumnWidths SideColumnWidths(int windowWidth, int chrome) {
+  // Narrower than this a column's text wraps to a word a line.
+  constexpr int kListMin = 160;
+  constexpr int kHintMin = 140;
+  const int budget = windowWidth - chrome - (windowWidth + 1) / 2;  // what the two columns may take
+  if (kListColumnWidth + kHintColumnWidth <= budget) return {kListColumnWidth, kHintColumnWidth};
+  if (kListColumnWidth + kHintMin <= budget) return {kListColumnWidth, budget - kListColumnWidth};
+  if (kListMin + kHintMin <= budget) return {budget - kHintMin, kHintMin};
+  return {std::clamp(budget, kListMin, kListColumnWidth), 0};
+}
+
 QString ZoomReadout(float previewZoom) {
   return QStringLiteral("Масштаб %1%").arg(RoundEven(previewZoom * 100.0f));
 }
@@ -35,8 +48,26 @@ TPreviewLayer::TPreviewLayer(const QString& name, QImage::Format format, QWidget
   FImage.fill(Qt::white);
 }
 
+QSize TPreviewLayer::ImageSizeFor(qreal ratio) const {
+  // Rounded up, so that at a fractional ratio the image still covers the widget's last pixel.
+  return {qCeil(width() * ratio), qCeil(height() * ratio)};
+}
+
 void TPreviewLayer::FitImageToSize() {
-  if (FImage.size() != size() && !size().isEmpty()) FImage = QImage(size(), FImage.format());
+  if (size().isEmpty()) return;
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = ImageSizeFor(ratio);
+  if (FImage.size() == pixels && FImage.devicePixelRatio() == ratio) return;
+  FImage = QImage(pixels, FImage.format());
+  FImage.setDevicePixelRatio(ratio);
+}
+
+bool TPreviewLayer::IsImageAtScreenRatio() const { return FImage.devicePixelRatio() == devicePixelRatioF(); }
+
+bool TPreviewLayer::event(QEvent* e) {
+  // Another screen may have another ratio: the next paint finds out.
+  if (e->type() == QEvent::ScreenChangeInternal) update();
+  return QWidget::event(e);
 }
 
 void TPreviewLayer::Clear(const QColor& color) {
@@ -48,7 +79,19 @@ void TPreviewLayer::Clear(const QColor& color) {
 void TPreviewLayer::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(e->rect(), FImage, e->rect());
+  // The image's own ratio maps its pixels onto the widget's, one to one while it matches the screen.
+  p.setClipRect(e->rect());
+  p.drawImage(QPointF(0, 0), FImage);
+  if (!FRatioChangePosted && !IsImageAtScreenRatio()) {
+    FRatioChangePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          FRatioChangePosted = false;
+          emit pixelRatioChanged();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void TPreviewLayer::mousePressEvent(QMouseEvent* e) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,9 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include "platform/IniFile.h"
@@ -44,6 +45,33 @@ const QString kEmergencyNotice =
     QStringLiteral("Використовуйте цей спосіб введення дати,\nтільки якщо основним способом не вдається!");
 const QString kEmergencyFieldHint = QStringLiteral("В форматі <i>ДД.ММ.ГГГГ   </i>  ");
 const char* const kTagProperty = "Tag";
+
+// Whatever reaches the year field by a route other than typing (a drop, the context menu's
+// paste) keeps only its digits.
+class TDigitsOnly : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    QString digits;
+    int cursor = pos;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+      if (input[i] >= u'0' && input[i] <= u'9')
+        digits += input[i];
+      else if (i < pos)
+        --cursor;
+    }
+    input = digits;
+    pos = cursor;
+    return Acceptable;
+  }
+};
+
+QString DigitsOf(const QString& text) {
+  QString digits;
+  for (const QChar c : text)
+    if (c >= u'0' && c <= u'9') digits += c;
+  return digits;
+}
 
 QLabel* NewLabel(const QString& text, QWidget* parent, const QString& name = QString()) {
   auto* label = new QLabel(text, parent);
@@ -86,8 +114,8 @@ TSharedDataPanel::TSharedDataPanel(QWidget* parent) : QFrame(parent) {
   edGod = new QLineEdit(this);
   edGod->setObjectName(QStringLiteral("edGod"));
   edGod->setMaximumWidth(60);
-  // The key filter below discards typed non-digits; pasting and dropping obey the same rule.
-  edGod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edGod));
+  // The key filter below discards typed non-digits; pasting and dropping keep only the digits.
+  edGod->setValidator(new TDigitsOnly(edGod));
   edGod->installEventFilter(this);
   yearRow->addWidget(edGod);
   yearRow->addStretch(1);
@@ -160,6 +188,9 @@ TSharedDataPanel::TSharedDataPanel(QWidget* parent) : QFrame(parent) {
   btnOK->setDefault(true);
   btnCancel = new QPushButton(QStringLiteral("Скасувати"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  // As in a dialog: Enter on a focused button presses that button, elsewhere it presses OK.
+  btnOK->setAutoDefault(true);
+  btnCancel->setAutoDefault(true);
   okRow->addWidget(btnOK);
   okRow->addWidget(btnCancel);
   layout->addLayout(okRow);
@@ -167,8 +198,14 @@ TSharedDataPanel::TSharedDataPanel(QWidget* parent) : QFrame(parent) {
   CreateEmergencyDatePanel();
 
   // Picking a date proposes its year as the year of graduation; the user may then type another.
-  connect(dtpDate, &QDateEdit::dateChanged, this,
-          [this](const QDate& date) { edGod->setText(date.toString(QStringLiteral("yyyy"))); });
+  // The picker repeats its date when Enter is pressed in it; only a new date counts, so a year
+  // typed after picking survives the Enter that confirms the panel.
+  FPickerDate = dtpDate->date();
+  connect(dtpDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+    if (date == FPickerDate) return;
+    FPickerDate = date;
+    edGod->setText(date.toString(QStringLiteral("yyyy")));
+  });
   connect(edEmergencyDate, &QLineEdit::textChanged, this,
           [this] { edGod->setText(EmergencyDateText().mid(6, 4).trimmed()); });
   connect(cbEmergencyDate, &QCheckBox::toggled, this, &TSharedDataPanel::UpdateEmergencyDate);
@@ -176,6 +213,7 @@ TSharedDataPanel::TSharedDataPanel(QWidget* parent) : QFrame(parent) {
   setFixedWidth(420);
   adjustSize();
   hide();
+  if (parentWidget()) parentWidget()->installEventFilter(this);
 }
 
 void TSharedDataPanel::CreateEmergencyDatePanel() {
@@ -198,6 +236,7 @@ void TSharedDataPanel::CreateEmergencyDatePanel() {
   edEmergencyDate->setMaxLength(10);
   edEmergencyDate->setToolTip(kEmergencyFieldHint);
   edEmergencyDate->installEventFilter(this);
+  EmergencyDatePanel->installEventFilter(this);
   layout->addWidget(edEmergencyDate);
   EmergencyDatePanel->adjustSize();
   EmergencyDatePanel->hide();
@@ -334,10 +373,41 @@ std::optional<QDate> TSharedDataPanel::EnteredIssueDate() const {
 void TSharedDataPanel::SetShown(bool shown) {
   if (shown) {
     adjustSize();
+    Place();
     raise();
+    FOpeningValues = ConfirmableValues();
   }
   setVisible(shown);
   UpdateEmergencyDate();
+  if (shown) FirstField()->setFocus(Qt::OtherFocusReason);
+}
+
+void TSharedDataPanel::SetTop(int top) {
+  FTop = top;
+  Place();
+}
+
+void TSharedDataPanel::Place() {
+  const QWidget* parent = parentWidget();
+  if (!parent) return;
+  constexpr int kMargin = 10;
+  move(std::max(kMargin, parent->width() - width() - kMargin), FTop);
+}
+
+QWidget* TSharedDataPanel::FirstField() const {
+  return cbEmergencyDate->isChecked() ? static_cast<QWidget*>(edEmergencyDate) : dtpDate;
+}
+
+QStringList TSharedDataPanel::ConfirmableValues() const {
+  QStringList values;
+  for (const QLineEdit* field : NameFields()) values << field->text();
+  values << edGod->text() << dtpDate->date().toString(Qt::ISODate)
+         << (cbEmergencyDate->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) << EmergencyDateText();
+  return values;
+}
+
+bool TSharedDataPanel::HasUnconfirmedChanges() const {
+  return isVisible() && ConfirmableValues() != FOpeningValues;
 }
 
 void TSharedDataPanel::UpdateEmergencyDate() {
@@ -353,7 +423,32 @@ void TSharedDataPanel::UpdateEmergencyDate() {
 
 void TSharedDataPanel::PlaceEmergencyPanel() {
   EmergencyDatePanel->adjustSize();
-  EmergencyDatePanel->move(geometry().right() + 10, y());
+  constexpr int kGap = 10;
+  const int below = geometry().bottom() + 1 + kGap;
+  const QWidget* parent = parentWidget();
+  if (!parent || below + EmergencyDatePanel->height() <= parent->height())
+    EmergencyDatePanel->move(x(), below);
+  else
+    EmergencyDatePanel->move(std::max(0, x() - kGap - EmergencyDatePanel->width()), y());
+}
+
+bool TSharedDataPanel::DialogKey(const QKeyEvent* event) {
+  // What the fields left unused: Enter confirms, Esc cancels, as in a dialog.
+  const int key = event->key();
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    btnOK->click();
+    return true;
+  }
+  if (plain && key == Qt::Key_Escape) {
+    btnCancel->click();
+    return true;
+  }
+  return false;
+}
+
+void TSharedDataPanel::keyPressEvent(QKeyEvent* event) {
+  if (!DialogKey(event)) QFrame::keyPressEvent(event);
 }
 
 void TSharedDataPanel::moveEvent(QMoveEvent* event) {
@@ -366,20 +461,34 @@ void TSharedDataPanel::resizeEvent(QResizeEvent* event) {
   PlaceEmergencyPanel();
 }
 
-bool TSharedDataPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edGod && event->type() == QEvent::KeyPress) {
-    // Only digits and Backspace are typed into the year; keys that type nothing (arrows, Tab,
-    // Delete...) keep their usual work, any other character is discarded.
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return false;
-    const QString text = key->text();
-    if (text.isEmpty()) return false;
-    const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9' &&
-                       !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (digit || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return ||
-        key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
-      return false;
+bool TSharedDataPanel::FilterYearKey(QKeyEvent* key) {
+  // Pasting keeps the digits of what is pasted, as one step that Ctrl+Z takes back.
+  if (key == QKeySequence::Paste) {
+    // Nothing to paste leaves the field as it is, a selection included.
+    if (const QString digits = DigitsOf(QGuiApplication::clipboard()->text()); !digits.isEmpty())
+      edGod->insert(digits);
     return true;
+  }
+  // Only digits and Backspace are typed into the year; keys that type nothing (arrows, Tab,
+  // Delete...) and the editing shortcuts (Ctrl+A, C, X, Z) keep their usual work, any other
+  // character is discarded.
+  if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return false;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+  const QString text = key->text();
+  if (text.isEmpty()) return false;
+  const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9' && !(key->modifiers() & Qt::AltModifier);
+  return !(digit || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return ||
+           key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape);
+}
+
+bool TSharedDataPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edGod && event->type() == QEvent::KeyPress) return FilterYearKey(static_cast<QKeyEvent*>(event));
+  // The date panel is the window's child, not ours: the keys its field leaves unused come here.
+  if (watched == EmergencyDatePanel && event->type() == QEvent::KeyPress)
+    return DialogKey(static_cast<QKeyEvent*>(event));
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    Place();
+    return false;
   }
   if (watched == edEmergencyDate && event->type() == QEvent::FocusOut)
     EmergencyDateLeft(static_cast<QFocusEvent*>(event)->reason());

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QFrame>
 #include <QList>
+#include <QStringList>
 #include <optional>
 
 #include "settings/SchoolName.h"
@@ -17,8 +18,9 @@ class QToolButton;
 // The panel of the data common to every graduate: date of issue, year of graduation, head of
 // the school and the school's name in the two cases the blanks need, with its companion panel
 // for typing the date by hand (EmergencyDatePanel, a sibling placed beside it). The panel keeps
-// its own behaviour (year key filter, date follow-up, extra lines, the date panel's visibility);
-// what OK and Cancel mean is up to the window.
+// its own behaviour (year key filter, date follow-up, extra lines, the date panel's visibility,
+// Enter and Esc as in a dialog, its place beside the page); what OK and Cancel mean is up to the
+// window.
 class TSharedDataPanel : public QFrame {
   Q_OBJECT
  public:
@@ -82,9 +84,21 @@ class TSharedDataPanel : public QFrame {
   bool EmergencyDateMayBeLeft() const;
 
   // The panel and its date panel together; the date panel only with the emergency entry.
+  // Opening remembers what the fields hold, places the panel and puts the focus into its first
+  // field.
   void SetShown(bool shown);
-  // Puts the date panel beside the panel, at its right.
+  // The panel's top edge in its parent; it keeps to the parent's right edge, over the hint
+  // column, so the page's left half (school name, year) stays in sight beside it.
+  void SetTop(int top);
+  void Place();
+  // Puts the date panel under the panel, or at its left when there is no room below.
   void PlaceEmergencyPanel();
+  // The first field that takes input: the date picker, or the hand-typed date in its place.
+  QWidget* FirstField() const;
+
+  // Whether the fields OK would take (date, year, names) differ from what they held when the
+  // panel was opened. The head's name is not among them: it takes effect without OK.
+  bool HasUnconfirmedChanges() const;
 
  Q_SIGNALS:
   // A name field got the focus (the live redraw remembers its text then).
@@ -95,6 +109,7 @@ class TSharedDataPanel : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -107,4 +122,11 @@ class TSharedDataPanel : public QFrame {
   void UpdateEmergencyDate();
   void EmergencyDateLeft(Qt::FocusReason reason);
   QLabel* LabelOf(const QLineEdit* field) const;
+  bool FilterYearKey(class QKeyEvent* key);
+  bool DialogKey(const QKeyEvent* event);  // Enter presses OK, Esc Cancel; true when it did
+  QStringList ConfirmableValues() const;
+
+  QStringList FOpeningValues;  // ConfirmableValues() when the panel was last opened
+  int FTop = 0;
+  QDate FPickerDate;  // the picker's date as last followed into the year
 };

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,6 +35,16 @@ QStringList Items(const QListWidget* list) {
 }
 
 using Window = TTestWindow;
+
+// Scripted dialogs that also keep the folder each open dialog started in.
+struct TFolderDialogs : TFakeDialogs {
+  QStringList folders;
+  QString openFileName(QWidget* parent, const QString& title, const QString& dir,
+                       const QString& filter) override {
+    folders << dir;
+    return TFakeDialogs::openFileName(parent, title, dir, filter);
+  }
+};
 
 // A message the user can read: Ukrainian words, and nothing a library says in its own words.
 bool ReadsAsUkrainian(const QString& text) {
@@ -168,7 +179,9 @@ private slots:
     t.w.ImportSheet(CoreFixture("grade9.xlsx"));
     t.w.ImportSheet(QStringLiteral(MIRVALT_TEMPLATE_PATH));
     QCOMPARE(t.dialogs->messages.size(), 1);
-    QCOMPARE(t.dialogs->messages[0].text, NoPupilsMessage());
+    QCOMPARE(t.dialogs->messages[0].text, QStringLiteral("Не вдалося імпортувати відомість «%1».\n")
+                                                  .arg(QFileInfo(MIRVALT_TEMPLATE_PATH).fileName()) +
+                                              NoPupilsMessage());
     QCOMPARE(t.w.lbPupils->count(), 2);
   }
 
@@ -471,13 +484,69 @@ private slots:
     QCOMPARE(probe->busyAtMessage, QList<bool>{false});
   }
 
-  void openCommandUsesFilter() {
+  // The first filter takes all three formats at once; the dialog opens where the last sheet
+  // came from, or in the documents folder when there is none (or it is gone).
+  void openCommandUsesFilterAndFolder_data() {
+    QTest::addColumn<QString>("before");  // imported first: a core fixture, "@" a copy that is then removed
+    QTest::addColumn<bool>("inSheetFolder");
+    QTest::newRow("nothing imported yet") << QString() << false;
+    QTest::newRow("after an import") << "grade9.xlsx" << true;
+    QTest::newRow("the last sheet's folder is gone") << "@grade9.xlsx" << false;
+  }
+  void openCommandUsesFilterAndFolder() {
+    QFETCH(QString, before);
+    QFETCH(bool, inSheetFolder);
     Window t;
-    t.dialogs->openAnswers << CoreFixture("grade9.xlsx");
+    auto* dialogs = new TFolderDialogs;
+    t.w.SetDialogs(std::unique_ptr<IDialogs>(dialogs));
+    QTemporaryDir tmp;
+    QString sheetFolder;
+    if (!before.isEmpty()) {
+      QString sheet = CoreFixture(before.mid(before.startsWith(u'@') ? 1 : 0));
+      if (before.startsWith(u'@')) {
+        QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("Відомості")));
+        const QString copy = tmp.filePath(QStringLiteral("Відомості/") + QFileInfo(sheet).fileName());
+        QVERIFY(QFile::copy(sheet, copy));
+        sheet = copy;
+      }
+      t.w.ImportSheet(sheet);
+      QCOMPARE(t.w.lbPupils->count(), 2);
+      sheetFolder = QFileInfo(sheet).absolutePath();
+      if (before.startsWith(u'@')) QVERIFY(QDir(sheetFolder).removeRecursively());
+    }
+    dialogs->openAnswers << CoreFixture("grade9.xlsx");
     t.w.findChild<QAction*>("acImportFromExcel")->trigger();
     QCOMPARE(t.w.lbPupils->count(), 2);
-    QVERIFY(t.dialogs->openFilters[0].startsWith(QStringLiteral("Файли MS Excel (*.xls *.xlsx)")));
-    QVERIFY(t.dialogs->openFilters[0].contains(QStringLiteral("*.ods")));
+    const QStringList filters = dialogs->openFilters[0].split(QStringLiteral(";;"));
+    QCOMPARE(filters.first(), QStringLiteral("Відомості (*.xlsx *.xls *.ods)"));
+    QVERIFY(filters.contains(QStringLiteral("Файли MS Excel (*.xls *.xlsx)")));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(!documents.isEmpty());
+    QCOMPARE(dialogs->folders, QStringList{inSheetFolder ? sheetFolder : documents});
+  }
+
+  // The empty list says how to fill it, and only while it is empty.
+  void emptyListSaysWhatToDo() {
+    Window t;
+    t.Start();
+    const auto* hint = t.w.lbPupils->findChild<QLabel*>(QStringLiteral("lblPupilsEmpty"));
+    QVERIFY(hint);
+    QCOMPARE(hint->text(),
+             QStringLiteral("Перетягніть сюди відомість (.xlsx, .xls, .ods) або натисніть Ctrl+O"));
+    QCOMPARE(t.w.findChild<QAction*>("acImportFromExcel")->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+O")));
+    QVERIFY(hint->isVisible());
+    QVERIFY(t.w.lbPupils->viewport()->rect().contains(hint->geometry()));
+    QVERIFY(hint->width() > t.w.lbPupils->viewport()->width() / 2);
+
+    t.w.ImportSheet(CoreFixture("grade9.xlsx"));
+    QCOMPARE(t.w.lbPupils->count(), 2);
+    QVERIFY(!hint->isVisible());
+    t.w.ImportSheet(CoreFixture("two_stars.xlsx"));  // refused: the graduates stay, and so does the list
+    QVERIFY(!hint->isVisible());
+
+    t.w.lbPupils->clear();
+    QVERIFY(hint->isVisible());
   }
 };
 

@@ -359,7 +359,9 @@ class TstPreview : public QObject {
     QStringList buttons;
     for (int i = 0; i < layout->count(); ++i)
       if (QWidget* w = layout->itemAt(i)->widget()) buttons << w->objectName();
-    QCOMPARE(buttons, (QStringList{"btn_acBlankAppearance", "btn_acSideSwitch", "btn_acSetClass"}));
+    QCOMPARE(buttons, (QStringList{"btn_acBlankAppearance", "btn_acSideSwitch", "btn_acFitPage", "btn_acSetClass"}));
+    QCOMPARE(t.w.acFitPage->text(), QStringLiteral("Припасувати сторінку до вікна"));
+    QCOMPARE(t.w.acFitPage->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
     QCOMPARE(t.w.acBlankAppearance->text(), QStringLiteral("Показати бланк"));
     QVERIFY(t.w.acBlankAppearance->isCheckable() && t.w.acBlankAppearance->isChecked());
     QVERIFY(t.w.acBlankAppearance->toolTip().startsWith(
@@ -392,6 +394,112 @@ class TstPreview : public QObject {
     const QObjectList order = t.w.PanelPreview->children();
     QVERIFY(order.indexOf(t.w.ImgBlank) < order.indexOf(t.w.ImgPreview));
     for (TImgLine* line : t.w.FrontLines) QVERIFY(order.indexOf(line) > order.indexOf(t.w.ImgPreview));
+  }
+
+  // A resize leaves the scale; the fit command, from the ribbon or by its key, fits the page to
+  // the new size and draws it anew at that scale.
+  void fitCommandAfterResize_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QSize>("resized");
+    QTest::newRow("command, larger window") << false << QSize(1900, 1050);
+    QTest::newRow("command, smaller window") << false << QSize(1100, 640);
+    QTest::newRow("Ctrl+0, larger window") << true << QSize(1900, 1050);
+    QTest::newRow("Ctrl+0, smaller window") << true << QSize(1100, 640);
+  }
+  void fitCommandAfterResize() {
+    QFETCH(bool, byKey);
+    QFETCH(QSize, resized);
+    Window t;
+    t.w.resize(1366, 768);
+    t.Start();
+    QVERIFY(QTest::qWaitForWindowActive(&t.w));
+    const float before = t.w.Target.PixPerMM;
+
+    t.w.resize(resized);
+    QTRY_COMPARE(t.w.size(), resized);
+    QApplication::processEvents();
+    QCOMPARE(t.w.Target.PixPerMM, before);  // resizing alone keeps the scale
+
+    if (byKey)
+      QTest::keyClick(&t.w, Qt::Key_0, Qt::ControlModifier);
+    else
+      t.w.acFitPage->trigger();
+    QVERIFY(t.w.Target.PixPerMM != before);
+    // The page as the start would have fitted it into the box as it is now.
+    t.w.sScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t.w.sScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QSize outer = FitPageToBox(t.w.sScrollBox->viewport()->size(), 210, 148, 2);
+    QCOMPARE(t.w.PanelPreview->height(), outer.height());
+    QCOMPARE(t.w.Target.PixPerMM, float(outer.height()) / 148.0f);
+    QVERIFY(t.w.PanelPreview->width() + 4 <= t.w.sScrollBox->viewport()->width());
+    // The page drawn anew at the new scale, the markers with it.
+    QCOMPARE(t.w.ImgBlank->Image().size(), t.w.PanelPreview->size());
+    QCOMPARE(t.w.ImgBlank->Image(), ExpectedBlank(t.w, cn9, false));
+    const QRect marker = t.w.Marker(Fio1Line)->geometry();
+    t.w.RescaleLines(t.w.Target.PixPerMM);
+    QCOMPARE(t.w.Marker(Fio1Line)->geometry(), marker);
+    QCOMPARE(t.w.StatusPanels[4]->text(), ZoomReadout(t.w.Target.PreviewZoom));
+  }
+
+  // The widths the two side columns take: the page keeps at least half the window wherever the
+  // columns' narrowest allow it, the hint column narrows first and folds away only when both are
+  // at their narrowest.
+  void sideColumnWidths_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("folded");
+    QTest::newRow("1920") << 1920 << false;
+    QTest::newRow("1366") << 1366 << false;
+    QTest::newRow("1046") << 1046 << false;
+    QTest::newRow("1024") << 1024 << false;
+    QTest::newRow("800") << 800 << false;
+    QTest::newRow("640") << 640 << false;
+    QTest::newRow("600") << 600 << true;
+    QTest::newRow("480") << 480 << true;
+    QTest::newRow("300: too narrow for half") << 300 << true;
+  }
+  void sideColumnWidths() {
+    QFETCH(int, width);
+    QFETCH(bool, folded);
+    constexpr int chrome = 18;
+    const TSideColumnWidths w = SideColumnWidths(width, chrome);
+    QCOMPARE(w.Right == 0, folded);
+    QVERIFY(w.Left >= 160 && w.Left <= 260);
+    if (!folded) QVERIFY(w.Right >= 140 && w.Right <= 250);
+    if (w.Left < 260 && !folded) QCOMPARE(w.Right, 140);  // the hint column gave way first
+    const int page = width - chrome - w.Left - w.Right;
+    if (w.Left > 160) QVERIFY2(page >= (width + 1) / 2, qPrintable(QString::number(page)));
+    // Nothing narrowed that need not be.
+    if (width - chrome - 510 >= (width + 1) / 2) QCOMPARE(w, (TSideColumnWidths{260, 250}));
+  }
+
+  // On the window: the page's viewport gets at least half the width, down to the narrowest the
+  // window goes, and the columns come back when it is wide again.
+  void sideColumnsOnNarrowWindows_data() {
+    QTest::addColumn<int>("width");  // 0: the narrowest the window allows
+    QTest::newRow("1920") << 1920;
+    QTest::newRow("1366") << 1366;
+    QTest::newRow("1100") << 1100;
+    QTest::newRow("narrowest") << 0;
+  }
+  void sideColumnsOnNarrowWindows() {
+    QFETCH(int, width);
+    Window t;
+    t.w.resize(1366, 768);
+    t.Start();
+    if (width == 0) width = t.w.minimumSizeHint().width();
+    t.w.resize(width, 768);
+    QTRY_COMPARE(t.w.width(), width);
+    QApplication::processEvents();
+    QVERIFY2(t.w.sScrollBox->viewport()->width() >= width / 2,
+             qPrintable(QString::number(t.w.sScrollBox->viewport()->width())));
+    QVERIFY(t.w.PanelLeft->width() >= 160);
+
+    t.w.resize(1366, 768);
+    QTRY_COMPARE(t.w.width(), 1366);
+    QApplication::processEvents();
+    QVERIFY(t.w.PanelRight->isVisible());
+    QCOMPARE(t.w.PanelLeft->width(), 260);
+    QCOMPARE(t.w.PanelRight->width(), 250);
   }
 
   // The view rebuilt as at the start: the blank, and on the front spread the school name alone.

@@ -139,7 +139,9 @@ private slots:
     QStringList starsBeforeSubjects{"*", "*", "*", "", "", "Мова"};
     QTest::newRow("heading search runs off the grid")
         << QList<QStringList>{{"", "9"}, {}, starsBeforeSubjects, {"", "А"}}
-        << QStringLiteral("Файл пошкоджений або має невірний формат: у рядку 3 бракує позначки «*»");
+        << QStringLiteral(
+               "Файл пошкоджений або має невірний формат: у рядку 3 бракує позначки «*». Порівняйте "
+               "рядок 3 із шаблоном відомості: у ньому мають бути три клітинки з «*».");
   }
   void rejected() {
     QFETCH(QList<QStringList>, rows);

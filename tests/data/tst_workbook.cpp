@@ -291,11 +291,12 @@ private slots:
   void explainsUnreadableSheet_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("broken sheet XML") << "corrupt_xml.xlsx" << QStringList{"пошкоджений", "sheet1.xml"};
+    QTest::newRow("broken sheet XML")
+        << "corrupt_xml.xlsx" << QStringList{"пошкоджений", "збережіть ще раз як «Книга Excel (*.xlsx)»"};
     QTest::newRow("cell reference past XFD") << "bad_reference.xlsx" << QStringList{"пошкоджений"};
     QTest::newRow("shared string that is not there") << "bad_shared_index.xlsx" << QStringList{"пошкоджений"};
     QTest::newRow("a million rows") << "million_rows.xlsx" << QStringList{"завеликий", "1000000"};
-    QTest::newRow("last column XFD") << "xfd_column.xlsx" << QStringList{"завеликий", "16384"};
+    QTest::newRow("last column XFD") << "xfd_column.xlsx" << QStringList{"завеликий", "стовпця XFD"};
     QTest::newRow("a million repeated rows") << "million_rows.ods" << QStringList{"завеликий"};
   }
   void explainsUnreadableSheet() {
@@ -328,7 +329,9 @@ private slots:
       QVERIFY2(message.isNull(), qPrintable(message));
       QCOMPARE(book->ReadSheetRange(1, 1, 0, 0).at(1, 1), QStringLiteral("1"));
     } else {
-      QVERIFY2(message.contains(QStringLiteral("перевищує 1 МБ")), qPrintable(message));
+      QVERIFY2(
+          message.contains(QStringLiteral("«bomb.xlsx»")) && message.contains(QStringLiteral("завеликий")),
+          qPrintable(message));
     }
   }
 

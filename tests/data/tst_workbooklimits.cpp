@@ -76,8 +76,11 @@ private slots:
     QVERIFY(!path.isEmpty());
     const TOutcome outcome = Import(path);
     QVERIFY2(outcome.message.contains(QStringLiteral("пошкоджений")), qPrintable(outcome.message));
-    QVERIFY2(outcome.message.contains(QStringLiteral("вкладені")), qPrintable(outcome.message));
-    QVERIFY2(outcome.message.contains(part), qPrintable(outcome.message));
+    // The part is the program's business; the secretary learns what to do with the file.
+    QVERIFY2(!outcome.message.contains(part), qPrintable(outcome.message));
+    const QString saveAs = format == u"xlsx" ? QStringLiteral("як «Книга Excel (*.xlsx)»")
+                                             : QStringLiteral("як «Електронна таблиця ODF (.ods)»");
+    QVERIFY2(outcome.message.contains(saveAs), qPrintable(outcome.message));
     QVERIFY2(outcome.message.contains(QFileInfo(path).fileName()), qPrintable(outcome.message));
   }
 

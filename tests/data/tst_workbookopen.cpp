@@ -144,7 +144,7 @@ private slots:
     QTest::addColumn<QString>("words");
     const QByteArray sheetRel = Rel("rId2", "sharedStrings", "sharedStrings.xml") + Rel("rId3", "styles", "styles.xml");
     auto sheetAt = [&](const QByteArray& target) { return Rels(Rel("rId1", "worksheet", target) + sheetRel); };
-    const QString outside = QStringLiteral("за межі книги");
+    const QString outside = QStringLiteral("посилається на дані поза самим файлом");
     QTest::newRow("up past the root") << "xl/_rels/workbook.xml.rels" << sheetAt("../../etc/passwd") << outside;
     QTest::newRow("absolute, then up") << "xl/_rels/workbook.xml.rels" << sheetAt("/xl/../../etc/passwd") << outside;
     QTest::newRow("escaped dots") << "xl/_rels/workbook.xml.rels" << sheetAt("%2e%2e/%2e%2e/etc/passwd") << outside;

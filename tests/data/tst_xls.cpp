@@ -506,7 +506,7 @@ private slots:
     TBook chart;
     chart.sheets = {TSheet{Number(0, 0, 1)}, TSheet{QByteArray(), 0x20, 2}};
     chart.active = 1;
-    QTest::newRow("active sheet is a chart") << Xls(chart.stream()) << "не є таблицею";
+    QTest::newRow("active sheet is a chart") << Xls(chart.stream()) << "не таблиця з клітинками";
   }
   void explainsRefusal() {
     QFETCH(QByteArray, file);

@@ -1,6 +1,7 @@
 // The bounded XML reader under the workbook readers: the tokens it gives for what workbook
 // parts hold (namespaces, references, line ends, CDATA, encodings), read through a source
 // that hands over a few bytes at a time, and the malformed input it refuses as damaged.
+#include <QLoggingCategory>
 #include <QStringEncoder>
 #include <QtTest>
 
@@ -84,7 +85,11 @@ class TestXmlCursor : public QObject {
   Q_OBJECT
 
 private slots:
-  void initTestCase() { UseUkrainianTestEnvironment(); }
+  void initTestCase() {
+    UseUkrainianTestEnvironment();
+    // The part and the line of a damage go to the log, for whoever looks into the file.
+    QLoggingCategory::setFilterRules(QStringLiteral("mirvalt.workbook.debug=true"));
+  }
 
   void readsTokens_data() {
     QTest::addColumn<QByteArray>("xml");
@@ -159,15 +164,18 @@ private slots:
   }
   void refusesMalformed() {
     QFETCH(QByteArray, xml);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\"part\\.xml\"")));
     const QString message = Refusal(xml);
     QVERIFY2(message.contains(QStringLiteral("пошкоджений")), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("part.xml")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("part.xml")), qPrintable(message));  // the user's words have no part names
   }
 
-  // The line of the damage is named, also after the buffer moved on.
+  // The line of the damage is logged, also after the buffer moved on.
   void namesTheLine() {
     const QByteArray xml = "<r>\n" + QByteArray("<c/>\n").repeated(100000) + "<c></r>";
-    QVERIFY2(Refusal(xml).contains(QStringLiteral("рядок 100002")), qPrintable(Refusal(xml)));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\"part\\.xml\" line 100002$")));
+    const QString message = Refusal(xml);
+    QVERIFY2(!message.contains(QStringLiteral("100002")), qPrintable(message));
   }
 
   // Nesting and elements are charged to the budget.
@@ -177,8 +185,9 @@ private slots:
     {
       const TReadLimitsOverride lowered(limits);
       QCOMPARE(Tokens("<a><b><c/></b></a>"), QStringLiteral("S:a S:b S:c E:c E:b E:a"));
+      QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("nested too deep: \"part\\.xml\"")));
       const QString message = Refusal("<a><b><c><d/></c></b></a>");
-      QVERIFY2(message.contains(QStringLiteral("вкладені")), qPrintable(message));
+      QVERIFY2(message.contains(QStringLiteral("пошкоджений")), qPrintable(message));
     }
     limits = TReadBudget::DefaultLimits();
     limits.elements = 5;  // elements and their attributes

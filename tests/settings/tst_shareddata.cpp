@@ -8,11 +8,13 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -137,8 +139,8 @@ class TstSharedData : public QObject {
     QVERIFY(!t.panel.isVisible());
     t.Open();
     QVERIFY(t.w.acSharedData->isChecked());
-    QCOMPARE(t.panel.x(), 10);
     QCOMPARE(t.panel.y(), t.w.PanelLeft->mapTo(t.w.centralWidget(), QPoint()).y());
+    QCOMPARE(t.panel.geometry().right(), t.w.centralWidget()->width() - 11);  // at the right, over the hints
     QVERIFY(!t.panel.EmergencyDatePanel->isVisible());
     QVERIFY(!t.panel.edDopSchTop_9->isVisible());  // empty extra lines start hidden
     QVERIFY(t.panel.edSchool1_9->isVisible());
@@ -147,7 +149,7 @@ class TstSharedData : public QObject {
     Click(t.panel.cbEmergencyDate);
     QVERIFY(t.panel.EmergencyDatePanel->isVisible());
     QVERIFY(!t.panel.dtpDate->isEnabled());
-    QVERIFY(t.panel.EmergencyDatePanel->x() > t.panel.geometry().right());
+    QVERIFY(!t.panel.EmergencyDatePanel->geometry().intersects(t.panel.geometry()));
     QCOMPARE(t.panel.edEmergencyDate->displayText(), QStringLiteral("__.__.____"));
     Click(t.panel.cbEmergencyDate);
     QVERIFY(!t.panel.EmergencyDatePanel->isVisible());
@@ -206,11 +208,11 @@ class TstSharedData : public QObject {
     QTest::newRow("two digits") << "25" << fine << ""
                                 << ""
                                 << "25";
-    QTest::newRow("three digits") << "202" << fine << kBadYear << ""
+    QTest::newRow("three digits") << "202" << fine << kBadYear << "edGod"
                                   << "";
-    QTest::newRow("five digits") << "20245" << fine << kBadYear << ""
+    QTest::newRow("five digits") << "20245" << fine << kBadYear << "edGod"
                                  << "";
-    QTest::newRow("no year") << "" << fine << kBadYear << ""
+    QTest::newRow("no year") << "" << fine << kBadYear << "edGod"
                              << "";
     QTest::newRow("grade-9 lines equal")
         << "2024" << QStringList{"Ліцей", "Ліцей", "Ліцеї", "м. Києва"} << kDuplicate << "edSchool1_9"
@@ -263,6 +265,8 @@ class TstSharedData : public QObject {
       QVERIFY(t.w.SchoolName9.IsBlank() && t.w.SchoolName11.IsBlank());  // names not taken
       QVERIFY(!QFileInfo::exists(CommonSettingsFile(dir.path())));       // nothing written
       if (!focus.isEmpty()) QCOMPARE(t.w.focusWidget()->objectName(), focus);
+      // The year is selected, so what is typed next replaces it.
+      if (focus == "edGod") QCOMPARE(t.panel.edGod->selectedText(), year);
     }
   }
 
@@ -392,7 +396,229 @@ class TstSharedData : public QObject {
     QCOMPARE(t.panel.edGod->text(), QStringLiteral("20"));
     QGuiApplication::clipboard()->setText(QStringLiteral("19x5"));
     QTest::keyClick(t.panel.edGod, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(t.panel.edGod->text(), QStringLiteral("20"));
+    QCOMPARE(t.panel.edGod->text(), QStringLiteral("20195"));  // a paste keeps its digits
+  }
+
+  // The editing keys work in the year as in any field; keys are written as QKeySequence reads
+  // them, "menu paste" is the context menu's Paste.
+  void yearEditingKeys_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboardAfter");
+    QTest::newRow("Ctrl+A, then a digit replaces all") << "" << QStringList{"Ctrl+A", "1"} << "1" << "";
+    QTest::newRow("Ctrl+C copies") << "" << QStringList{"Ctrl+A", "Ctrl+C"} << "2024" << "2024";
+    QTest::newRow("Ctrl+X cuts") << "" << QStringList{"Ctrl+A", "Ctrl+X"} << "" << "2024";
+    QTest::newRow("Ctrl+V keeps the digits") << "20 26 р." << QStringList{"Ctrl+A", "Ctrl+V"} << "2026"
+                                             << "20 26 р.";
+    QTest::newRow("Ctrl+V at the cursor") << "x9" << QStringList{"Home", "Right", "Right", "Ctrl+V"} << "20924"
+                                          << "x9";
+    QTest::newRow("Ctrl+V without digits") << "рік" << QStringList{"Ctrl+A", "Ctrl+V"} << "2024" << "рік";
+    QTest::newRow("Ctrl+Z takes a paste back") << "1999" << QStringList{"Ctrl+A", "Ctrl+V", "Ctrl+Z"} << "2024"
+                                               << "1999";
+    QTest::newRow("Ctrl+Z takes a digit back") << "" << QStringList{"Home", "5", "Ctrl+Z"} << "2024" << "";
+    QTest::newRow("Delete and the arrows") << "" << QStringList{"Home", "Del", "Right", "Del"} << "04" << "";
+    QTest::newRow("Shift+arrow selects") << "" << QStringList{"End", "Shift+Left", "Shift+Left", "7"} << "207"
+                                         << "";
+    QTest::newRow("letters and signs discarded") << "" << QStringList{"Home", "A", "-", "Space"} << "2024" << "";
+    QTest::newRow("the context menu's paste keeps the digits")
+        << "2 0-3 1" << QStringList{"Ctrl+A", "menu paste"} << "2031" << "2 0-3 1";
+  }
+  void yearEditingKeys() {
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboardAfter);
+    QTemporaryDir dir;
+    Window t(dir.path());
+    t.Open();
+    Retype(t.panel.edGod, "2024");
+    QGuiApplication::clipboard()->setText(clipboard);
+    for (const QString& key : keys) {
+      if (key == "menu paste") {
+        t.panel.edGod->paste();
+        continue;
+      }
+      const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
+      QVERIFY2(sequence.count() == 1, qPrintable(key));
+      QTest::keyClick(t.panel.edGod, sequence[0].key(), sequence[0].keyboardModifiers());
+    }
+    QCOMPARE(t.panel.edGod->text(), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+  }
+
+  // Opening puts the focus into the first field: the picker, or the hand-typed date in its place.
+  void openingFocusesTheFirstField_data() {
+    QTest::addColumn<bool>("emergency");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("date picker") << false << "dtpDate";
+    QTest::newRow("hand-typed date") << true << "edEmergencyDate";
+  }
+  void openingFocusesTheFirstField() {
+    QFETCH(bool, emergency);
+    QFETCH(QString, focus);
+    QTemporaryDir dir;
+    TCommonSettings s = TCommonSettings::Defaults();
+    s.IsEmergencyDate = emergency;
+    QVERIFY(SaveCommonSettings(dir.path(), s));
+    Window t(dir.path());
+    t.w.lbPupils->setFocus();
+    t.Open();
+    QVERIFY(t.w.focusWidget());
+    QCOMPARE(t.w.focusWidget()->objectName(), focus);
+    // Closed and opened again, it starts over from the first field.
+    t.panel.edSchool2_11->setFocus();
+    Click(t.w.btnSharedData);
+    QVERIFY(!t.panel.isVisible());
+    t.Open();
+    QCOMPARE(t.w.focusWidget()->objectName(), focus);
+  }
+
+  // Enter presses OK and Esc presses Cancel wherever the focus is in the panel, except that Enter
+  // on a focused button presses that button.
+  void enterAndEscape_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("Enter in a name field") << "edSchool1_9" << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("keypad Enter in the year") << "edGod" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Enter in the date picker") << "dtpDate" << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("Enter in the head's name") << "edDirectorShared" << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("Enter on the Cancel button") << "btnCancel" << int(Qt::Key_Return) << 0 << false;
+    QTest::newRow("Esc in a name field") << "edSchool2_11" << int(Qt::Key_Escape) << 0 << false;
+    QTest::newRow("Esc in the year") << "edGod" << int(Qt::Key_Escape) << 0 << false;
+    QTest::newRow("Esc on the OK button") << "btnOK" << int(Qt::Key_Escape) << 0 << false;
+    QTest::newRow("Enter in the hand-typed date") << "edEmergencyDate" << int(Qt::Key_Return) << 0 << true;
+    QTest::newRow("Esc in the hand-typed date") << "edEmergencyDate" << int(Qt::Key_Escape) << 0 << false;
+  }
+  void enterAndEscape() {
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, confirmed);
+    QTemporaryDir dir;
+    Window t(dir.path());
+    t.Open();
+    Retype(t.panel.edGod, "2024");
+    Retype(t.panel.edSchool1_9, "Ліцей №1");
+    if (field == "edEmergencyDate") {  // beside the panel, not inside it
+      Click(t.panel.cbEmergencyDate);
+      t.panel.edEmergencyDate->setFocus();
+      t.panel.edEmergencyDate->home(false);
+      Type(t.panel.edEmergencyDate, "01062024");
+    }
+    QWidget* target = t.w.findChild<QWidget*>(field);
+    QVERIFY(target);
+    target->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target, Qt::Key(key),
+                    Qt::KeyboardModifiers(modifiers));
+
+    QVERIFY(t.dialogs->messages.isEmpty());
+    QVERIFY(!t.panel.isVisible());
+    QVERIFY(!t.w.acSharedData->isChecked());
+    QCOMPARE(t.w.SchoolName9.Line1, confirmed ? QStringLiteral("Ліцей №1") : QString());
+    QCOMPARE(t.panel.edSchool1_9->text(), confirmed ? QStringLiteral("Ліцей №1") : QString());
+    QCOMPARE(t.w.GraduationYear, confirmed ? QStringLiteral("24") : QString());
+  }
+
+  // Closing the panel with its ribbon button asks about values OK has not taken.
+  void closingWithTheButtonAsks_data() {
+    QTest::addColumn<QString>("name");  // typed into the grade-9 first line; empty: left alone
+    QTest::addColumn<QString>("year");  // typed into the year; empty: left alone
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("stays");          // the panel stays open, its button checked
+    QTest::addColumn<QString>("shown");       // the first line's field afterwards
+    QTest::addColumn<QString>("confirmed");   // SchoolName9.Line1 afterwards
+    QTest::addColumn<QString>("message");     // a second message, after the question
+    const QString stored = QStringLiteral("Гімназія №3");
+    const QString typed = QStringLiteral("Ліцей №1");
+    QTest::newRow("Yes takes them as OK")
+        << typed << "" << int(QMessageBox::Yes) << true << false << typed << typed << "";
+    QTest::newRow("Yes, but OK refuses the year")
+        << typed << "202" << int(QMessageBox::Yes) << true << true << typed << stored << kBadYear;
+    QTest::newRow("No discards as Cancel")
+        << typed << "" << int(QMessageBox::No) << true << false << stored << stored << "";
+    QTest::newRow("Cancel keeps the panel open")
+        << typed << "" << int(QMessageBox::Cancel) << true << true << typed << stored << "";
+    QTest::newRow("a changed year alone is a change")
+        << "" << "2031" << int(QMessageBox::Cancel) << true << true << stored << stored << "";
+    QTest::newRow("nothing typed: no question")
+        << "" << "" << int(QMessageBox::Yes) << false << false << stored << stored << "";
+    QTest::newRow("typed back as it was: no question")
+        << stored << "" << int(QMessageBox::Yes) << false << false << stored << stored << "";
+  }
+  void closingWithTheButtonAsks() {
+    QFETCH(QString, name);
+    QFETCH(QString, year);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, stays);
+    QFETCH(QString, shown);
+    QFETCH(QString, confirmed);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    TCommonSettings s = TCommonSettings::Defaults();
+    s.SchoolName9.Line1 = QStringLiteral("Гімназія №3");
+    s.God = QStringLiteral("24");
+    QVERIFY(SaveCommonSettings(dir.path(), s));
+    Window t(dir.path());
+    t.Open();
+    if (!name.isEmpty()) Retype(t.panel.edSchool1_9, name);
+    if (!year.isEmpty()) Retype(t.panel.edGod, year);
+    t.dialogs->answers = {QMessageBox::StandardButton(answer)};
+    Click(t.w.btnSharedData);
+
+    QCOMPARE(t.dialogs->messages.size(), int(asked) + int(!message.isEmpty()));
+    if (asked) {
+      QCOMPARE(t.dialogs->messages[0].text, QStringLiteral("Зберегти зміни спільних даних?"));
+      QCOMPARE(t.dialogs->messages[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    }
+    if (!message.isEmpty()) QCOMPARE(t.dialogs->messages.last().text, message);
+    QCOMPARE(t.panel.isVisible(), stays);
+    QCOMPARE(t.w.acSharedData->isChecked(), stays);
+    QCOMPARE(t.w.btnSharedData->isChecked(), stays);
+    QCOMPARE(t.panel.edSchool1_9->text(), shown);
+    QCOMPARE(t.w.SchoolName9.Line1, confirmed);
+    QCOMPARE(Stored(dir.path()).SchoolName9.Line1, confirmed);
+  }
+
+  // While the panel is open, the school name and the year on the page's left half stay in sight.
+  void panelLeavesTheNameAndYearInSight_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1366 x 768") << QSize(1366, 768);
+    QTest::newRow("1600 x 900") << QSize(1600, 900);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+  }
+  void panelLeavesTheNameAndYearInSight() {
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    Window t(dir.path());
+    t.w.resize(size);
+    t.w.HandleDroppedFiles({Fixture("core/fixtures/grade9.xlsx")});
+    QVERIFY(t.w.lbPupils->count() > 0);
+    t.Open();
+    QTest::qWait(0);
+    QVERIFY(!t.panel.EmergencyDatePanel->isVisible());
+    Click(t.panel.cbEmergencyDate);  // the date panel too
+
+    // From the year's line down to the second name line, across the spread's left page.
+    const TLayoutModel& layout = t.w.Layout;
+    const double ppm = t.w.Target.PixPerMM;
+    const double top = layout.Y(GodLine9) - 8, bottom = layout.Y(School2Line) + 2;
+    QVERIFY(layout.Y(School1Line) > top && layout.Y(School1Line) < bottom);
+    const QWidget* page = t.w.ImgPreview;
+    QWidget* central = t.w.centralWidget();
+    const QRect lines(page->mapTo(central, QPoint(0, qRound(top * ppm))),
+                      page->mapTo(central, QPoint(qRound(layout.PageWidth / 2.0 * ppm), qRound(bottom * ppm))));
+    const QRect viewport(t.w.sScrollBox->viewport()->mapTo(central, QPoint()), t.w.sScrollBox->viewport()->size());
+    QVERIFY2(viewport.contains(lines), "the lines are on screen");
+    QVERIFY2(!t.panel.geometry().intersects(lines), "the panel leaves them in sight");
+    QVERIFY2(!t.panel.EmergencyDatePanel->geometry().intersects(lines), "so does the date panel");
+    QVERIFY(!t.panel.EmergencyDatePanel->geometry().intersects(t.panel.geometry()));
+    QVERIFY(central->rect().contains(t.panel.geometry()));
+    QVERIFY(central->rect().contains(t.panel.EmergencyDatePanel->geometry()));
   }
 
   void pickedDateProposesItsYear() {
