@@ -7,7 +7,6 @@
 //
 // The 1000-graduate sheets come from tests/data/fixtures/make_fixtures.py --bench (python3-xlwt);
 // the dropped ones are written here.
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QListWidget>
@@ -25,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "BenchKit.h"
 #include "../tests/common/ClassSheetWriter.h"
 #include "core/frmMain.h"
 #include "data/Workbook.h"
@@ -138,12 +138,6 @@ bool MakeClassSheet(const QString& file, int graduates) {
   return false;
 }
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;  // kilobytes on Linux
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,19 +155,13 @@ int main(int argc, char** argv) {
       QList<double> times;
       QString check;
       try {
-        for (int i = 0; i < Runs; ++i) {
-          QElapsedTimer timer;
-          timer.start();
-          check = step.run(file);
-          times.append(double(timer.nsecsElapsed()) / 1e6);
-        }
+        times = SortedTimesMs(Runs, [&] { check = step.run(file); });
       } catch (const TAppError& e) {
         std::fprintf(stderr, "%s: %s\n", name, qPrintable(e.message()));
         return 1;
       }
-      std::sort(times.begin(), times.end());
       std::printf("%-10s %-32s median %8.1f ms  (min %.1f, max %.1f; grid %s; %lld KB file)\n", name, step.name,
-                  times[Runs / 2], times.first(), times.last(), qPrintable(check), QFileInfo(file).size() / 1024);
+                  MedianOf(times), times.first(), times.last(), qPrintable(check), QFileInfo(file).size() / 1024);
     }
   }
 
@@ -182,17 +170,10 @@ int main(int argc, char** argv) {
     const QString file = folder + QStringLiteral("/class%1.xlsx").arg(graduates);
     if (!MakeClassSheet(file, graduates)) return 1;
     const int runs = graduates > 1000 ? 5 : Runs;
-    QList<double> times;
     QString check;
-    for (int i = 0; i < runs; ++i) {
-      QElapsedTimer timer;
-      timer.start();
-      check = DropOnWindow(file);
-      times.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
+    const QList<double> times = SortedTimesMs(runs, [&] { check = DropOnWindow(file); });
     std::printf("%-17s %-25s median %8.1f ms  (min %.1f, max %.1f; %s; %lld KB file)\n",
-                qPrintable(QFileInfo(file).fileName()), "drop on the window", times[runs / 2], times.first(),
+                qPrintable(QFileInfo(file).fileName()), "drop on the window", MedianOf(times), times.first(),
                 times.last(), qPrintable(check), QFileInfo(file).size() / 1024);
   }
   std::printf("peak RSS %ld KB\n", PeakRssKb());

@@ -3,8 +3,6 @@
 // default limits, with the outcome and the peak resident memory.
 //
 //   bench_workbooklimits [folder]   the workbooks are made there (kept) or in a temporary folder
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchKit.h"
 #include "../tests/common/ClassSheetWriter.h"
 #include "../tests/data/WorkbookKit.h"
 #include "data/ReadBudget.h"
@@ -121,12 +120,6 @@ QString Outcome(const QString& path) {
   }
 }
 
-long PeakRssKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,16 +133,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "could not write %s\n", qPrintable(path));
       return 1;
     }
-    QList<double> times;
     QString outcome;
-    for (int i = 0; i < Runs; ++i) {
-      QElapsedTimer timer;
-      timer.start();
-      outcome = Outcome(path);
-      times.append(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%-40s median %7.0f ms (min %.0f, max %.0f; %lld KB file) %s\n", qPrintable(c.name), times[Runs / 2],
+    const QList<double> times = SortedTimesMs(Runs, [&] { outcome = Outcome(path); });
+    std::printf("%-40s median %7.0f ms (min %.0f, max %.0f; %lld KB file) %s\n", qPrintable(c.name), MedianOf(times),
                 times.first(), times.last(), QFileInfo(path).size() / 1024, qPrintable(outcome));
     std::fflush(stdout);
   }

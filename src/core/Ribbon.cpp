@@ -11,3 +11,9 @@ QToolButton* NewRibbonButton(QWidget* page, QAction* action) {
   button->setObjectName(QStringLiteral("btn_") + action->objectName());
   return button;
 }
+
+QAction* NewCommand(QObject* owner, const char* name, const QString& caption, const QIcon& icon) {
+  auto* action = new QAction(icon, caption, owner);
+  action->setObjectName(QLatin1String(name));
+  return action;
+}

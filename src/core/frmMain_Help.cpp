@@ -24,8 +24,7 @@ const QString kNoBrowser = QStringLiteral("Cannot run default browser!");
 
 QAction* NewHelpCommand(QObject* owner, const char* name, const QString& caption, const QString& hint,
                         const QIcon& icon) {
-  auto* action = new QAction(icon, caption, owner);
-  action->setObjectName(QLatin1String(name));
+  QAction* action = NewCommand(owner, name, caption, icon);
   action->setToolTip(hint);
   action->setIconText(caption);  // the ribbon button shows the caption whole, "..." included
   return action;

@@ -30,12 +30,6 @@ const QString kBlankSettingsHint = QStringLiteral(
 const QString kSaveAsHint = QStringLiteral(
     "<b>Зберегти макет як...</b><p><p>Вибір розташування та імені файла<br>для збереження змін макету");
 const QString kUndoHint = QStringLiteral("Скасувати останню зміну макета");
-
-QAction* NewCommand(QObject* owner, const char* name, const QString& caption, const QIcon& icon) {
-  auto* action = new QAction(icon, caption, owner);
-  action->setObjectName(QLatin1String(name));
-  return action;
-}
 }  // namespace
 
 void TMainF::CreateLayoutCommands() {

@@ -21,8 +21,7 @@ const QString kDpaNotFilled = QStringLiteral(
 
 QAction* NewPrintAction(QObject* owner, const char* name, const QString& caption, const char* shortcut,
                         const QIcon& icon) {
-  auto* action = new QAction(icon, caption, owner);
-  action->setObjectName(QLatin1String(name));
+  QAction* action = NewCommand(owner, name, caption, icon);
   action->setShortcut(QKeySequence(QLatin1String(shortcut)));
   return action;
 }

@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "core/WaitPanel.h"
+#include "core/Ribbon.h"
 #include "core/frmMain.h"
 #include "update/DownloadProgress.h"
 #include "update/FetchToFile.h"
@@ -64,10 +65,9 @@ QString DownloadFolder() {
 
 void TMainF::CreateUpdateCommands() {
   if (acCheckUpdate) return;  // the help tab may ask for the group first
-  acCheckUpdate = new QAction(QStringLiteral("Перевірити доступні оновлення зараз..."), this);
-  acCheckUpdate->setObjectName(QStringLiteral("acCheckUpdate"));
+  acCheckUpdate = NewCommand(this, "acCheckUpdate", QStringLiteral("Перевірити доступні оновлення зараз..."),
+                             style()->standardIcon(QStyle::SP_BrowserReload));
   acCheckUpdate->setToolTip(kCheckHint);
-  acCheckUpdate->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   connect(acCheckUpdate, &QAction::triggered, this, [this] { CheckForUpdates(false); });
 
   // Lives on the help tab once the group is made; on until the settings say otherwise.

@@ -139,11 +139,10 @@ void TMainF::CreatePreviewView() {
   ToggleSwitch1->setChecked(false);
   ToggleSwitch1->setText(kFrontCaption);
   ToggleSwitch1->setToolTip(kSideHint);
-  acFitPage = new QAction(QStringLiteral("Припасувати сторінку до вікна"), this);
-  acFitPage->setObjectName(QStringLiteral("acFitPage"));
+  acFitPage = NewCommand(this, "acFitPage", QStringLiteral("Припасувати сторінку до вікна"),
+                         style()->standardIcon(QStyle::SP_TitleBarMaxButton));
   acFitPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
   acFitPage->setToolTip(kFitPageHint);
-  acFitPage->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
   connect(acFitPage, &QAction::triggered, this, &TMainF::acFitPageExecute);
   addActions({acBlankAppearance, acSideSwitch, acFitPage});
 
