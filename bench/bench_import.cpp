@@ -121,10 +121,20 @@ bool MakeSheets(const QString& folder) {
   if (QFileInfo::exists(folder + "/bench.xlsx") && QFileInfo::exists(folder + "/bench.xls")) return true;
   const QString script =
       QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tests/data/fixtures/make_fixtures.py");
+  // Whatever interpreter the PATH offers: "python3" on Linux, often only "python" on Windows.
+  QString interpreter = QStandardPaths::findExecutable(QStringLiteral("python3"));
+  if (interpreter.isEmpty()) interpreter = QStandardPaths::findExecutable(QStringLiteral("python"));
+  if (interpreter.isEmpty()) {
+    std::fprintf(stderr,
+                 "could not make the sheets: no python3 or python on the PATH to run %s "
+                 "(it needs the xlwt module), and %s holds no bench.xlsx and bench.xls\n",
+                 qPrintable(QDir::toNativeSeparators(script)), qPrintable(QDir::toNativeSeparators(folder)));
+    return false;
+  }
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"), {script, QStringLiteral("--bench"), folder});
+  python.start(interpreter, {script, QStringLiteral("--bench"), folder});
   if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-    std::fprintf(stderr, "could not make the sheets: %s\n%s\n", qPrintable(script),
+    std::fprintf(stderr, "could not make the sheets: %s %s\n%s\n", qPrintable(interpreter), qPrintable(script),
                  python.readAllStandardError().constData());
     return false;
   }
@@ -176,6 +186,6 @@ int main(int argc, char** argv) {
                 qPrintable(QFileInfo(file).fileName()), "drop on the window", MedianOf(times), times.first(),
                 times.last(), qPrintable(check), QFileInfo(file).size() / 1024);
   }
-  std::printf("peak RSS %ld KB\n", PeakRssKb());
+  std::printf("%s\n", qPrintable(PeakRssText()));
   return 0;
 }

@@ -139,6 +139,6 @@ int main(int argc, char** argv) {
                 times.first(), times.last(), QFileInfo(path).size() / 1024, qPrintable(outcome));
     std::fflush(stdout);
   }
-  std::printf("peak RSS %ld KB\n", PeakRssKb());
+  std::printf("%s\n", qPrintable(PeakRssText()));
   return 0;
 }

@@ -13,9 +13,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSessionManager>
+#include <QStandardPaths>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -29,10 +32,12 @@
 #include "core/Icons.h"
 #include "core/Ribbon.h"
 #include "core/WaitPanel.h"
+#include "data/Workbook.h"
 #include "data/Wording.h"
 #include "platform/AppError.h"
 #include "platform/Folders.h"
 #include "platform/Shell.h"
+#include "platform/VirtualFileDrop.h"
 #include "print/PrintJob.h"
 
 namespace {
@@ -77,11 +82,15 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique
   CreateUpdateCommands();
   CreateHelpCommands();  // after the update commands: the help tab holds their group
   resize(1280, 800);
+  // At log-off or shutdown the process may end before this window is destroyed.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveQuietly(); });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { FSavedAtQuit = SaveQuietly(); });
 }
 
 TMainF::~TMainF() {
-  // Whatever changed or not; never over a file this run has not read.
-  if (FSettingsLoaded) SaveCommonSettings();
+  // Whatever changed or not; never over a file this run has not read. When the quiet save at
+  // quit failed, this one says why.
+  if (FSettingsLoaded && !FSavedAtQuit) SaveCommonSettings();
   // The list's model outlives this part of the window while the children are deleted: its
   // signals must not reach a window that is already gone.
   if (lbPupils) disconnect(lbPupils->model(), nullptr, this, nullptr);
@@ -415,18 +424,50 @@ void TMainF::resizeEvent(QResizeEvent* e) {
 }
 
 void TMainF::dragEnterEvent(QDragEnterEvent* e) {
-  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+  if (e->mimeData()->hasUrls() || HasVirtualFile(*e->mimeData())) e->acceptProposedAction();
 }
 
 void TMainF::dropEvent(QDropEvent* e) {
+  const QMimeData& data = *e->mimeData();
   QStringList paths;
-  for (const QUrl& url : e->mimeData()->urls())
+  for (const QUrl& url : data.urls())
     if (url.isLocalFile()) paths << url.toLocalFile();
   e->acceptProposedAction();
-  HandleDroppedFiles(paths);
+  if (!paths.isEmpty() || FBusy) {
+    HandleDroppedFiles(paths);
+    return;
+  }
+  if (!HasVirtualFile(data)) {
+    ShowError(NoFileDropMessage(data));
+    return;
+  }
+  // An attachment or a file inside an archive has no folder: a private copy under its own name
+  // is read as a dropped file is, and goes only once the import has finished with it.
+  try {
+    const TVirtualFile file = TakeVirtualFile(data, WorkbookLimits::MaxPartBytes);
+    if (!file.error.isEmpty()) {
+      ShowError(file.error);
+      return;
+    }
+    const TVirtualFileCopy copy(file);
+    if (!copy.error().isEmpty()) {
+      ShowError(copy.error());
+      return;
+    }
+    const QPointer<TMainF> alive(this);
+    HandleDroppedFiles({copy.path()}, true);
+    // The title names the file itself; the open and save dialogs are offered the documents
+    // folder, not the copy's folder that is about to go.
+    if (alive && SheetFileName == copy.path()) {
+      SheetFileName = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(file.name);
+      UpdateLayoutCaptions();
+    }
+  } catch (...) {
+    ShowError(QStringLiteral("Oops! ((("));
+  }
 }
 
-void TMainF::HandleDroppedFiles(const QStringList& paths) {
+void TMainF::HandleDroppedFiles(const QStringList& paths, bool copied) {
   if (paths.isEmpty() || FBusy) return;
   try {
     const QString path = paths.first().left(1023);
@@ -443,7 +484,13 @@ void TMainF::HandleDroppedFiles(const QStringList& paths) {
     }
     // Exactly ".blf": the extension is compared with its letter case.
     if (info.suffix() == QLatin1String("blf")) {
-      LoadDroppedLayout(path);
+      // The layout is remembered, and saved, by its path: a copy that is about to go cannot be it.
+      if (copied)
+        ShowError(QStringLiteral("Макет бланка «%1» можна відкрити лише з папки: спершу збережіть файл у папку "
+                                 "(наприклад, у «Документи»), а потім перетягніть його звідти.")
+                      .arg(info.fileName()));
+      else
+        LoadDroppedLayout(path);
       return;
     }
     Dialogs().message(this, QMessageBox::Critical, kNotWorkbook);

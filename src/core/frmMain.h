@@ -87,8 +87,9 @@ private:
   std::unique_ptr<TSheetLoad> FSheetLoad;  // the import's reading; stopped and awaited if the window goes
 
 public:
-  // A drop of files on the window: the first one is used.
-  void HandleDroppedFiles(const QStringList& paths);
+  // A drop of files on the window: the first one is used. Copied: it is a private copy of a
+  // file dropped without a folder of its own (a mail's attachment), which goes after the import.
+  void HandleDroppedFiles(const QStringList& paths, bool copied = false);
 
   // The deferred start: runs once the window is on screen.
   void DeferredStart();
@@ -298,6 +299,9 @@ public:
   // reports a failure in one error box and leaves the previous file as it was.
   void LoadCommonSettings(bool partial);
   bool SaveCommonSettings();
+  // Writes the settings without a word when the session ends or the program quits; false when
+  // they could not be written (see frmMain_Settings).
+  bool SaveQuietly();
   TCommonSettings CollectCommonSettings() const;
   void ApplyCommonSettings(const TCommonSettings& settings, bool partial);
   void FinishSharedDataStart();  // end of the deferred start: placement, extra lines, live redraw
@@ -312,6 +316,7 @@ public:
 
 private:
   bool FSettingsLoaded = false;  // nothing is saved over the file before it has been read
+  bool FSavedAtQuit = false;  // written at quit: the destructor need not write it again
   // The file holds what OK last confirmed; not so without a data folder or after a failed save,
   // when Cancel takes the confirmed names from memory instead.
   bool FSettingsFileCurrent = false;

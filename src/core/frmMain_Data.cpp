@@ -19,6 +19,7 @@
 #include "core/Icons.h"
 #include "core/WaitPanel.h"
 #include "data/SheetImport.h"
+#include "data/SheetTemplate.h"
 #include "platform/AppError.h"
 #include "platform/Folders.h"
 #include "platform/Shell.h"
@@ -198,7 +199,7 @@ QString TMainF::TakeOverSheet(const QString& fileName, TSheetLoadResult& loaded)
 }
 
 void TMainF::OpenTemplate() {
-  const QString path = ProgramFilePath(ProgramFolder, QStringLiteral(MIRVALT_TEMPLATE_NAME));
+  const QString path = ProgramFilePath(ProgramFolder, TemplateFileName());
   if (!QFileInfo::exists(path)) {
     ShowError(QStringLiteral("Файл шаблону не знайдений!"));
     return;

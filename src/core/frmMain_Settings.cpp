@@ -42,6 +42,9 @@ const QString kDamagedKept = QStringLiteral("Пошкоджений файл б�
 const QString kFolderKept = QStringLiteral("Це папка, а не файл; її буде перейменовано на %1.");
 const QString kOtherKindReplaced =
     QStringLiteral("Це не звичайний файл; на його місці буде записано новий файл налаштувань.");
+const QString kOlderUnread = QStringLiteral(
+    "Знайдено файл налаштувань попередньої версії програми:\n%1\n\nПрочитати його не вдалося, тому "
+    "налаштування встановлено початкові. Файл залишився на своєму місці без змін.");
 
 // What the warning at the start says of a settings file that could not be read; empty when
 // there is nothing to say.
@@ -295,13 +298,14 @@ void TMainF::ApplyCommonSettings(const TCommonSettings& s, bool partial) {
 void TMainF::LoadCommonSettings(bool partial) {
   TCommonSettings settings = TCommonSettings::Defaults();
   TSealedState found = TSealedState::Missing;
+  QString olderUnread;  // an older installation's file this program cannot read
   if (partial && !FSettingsFileCurrent) {
     // The file is behind what was confirmed in this run: reading it would bring back older names.
     settings.SchoolName9 = SchoolName9;
     settings.SchoolName11 = SchoolName11;
     settings.IsEmergencyDate = FConfirmedEmergencyDate;
   } else {
-    found = ::LoadCommonSettings(DataFolder, ProgramFolder, settings, partial);
+    found = ::LoadCommonSettings(DataFolder, ProgramFolder, settings, partial, &olderUnread);
   }
   ApplyCommonSettings(settings, partial);
   FConfirmedEmergencyDate = settings.IsEmergencyDate;
@@ -311,6 +315,8 @@ void TMainF::LoadCommonSettings(bool partial) {
   // Said once, at the start; the first save then keeps the unreadable file aside.
   if (const QString text = SettingsResetText(found, DataFolder); !text.isEmpty())
     Dialogs().message(this, QMessageBox::Warning, text);
+  if (!olderUnread.isEmpty())
+    Dialogs().message(this, QMessageBox::Warning, kOlderUnread.arg(QDir::toNativeSeparators(olderUnread)));
 }
 
 bool TMainF::SaveCommonSettings() {
@@ -318,6 +324,15 @@ bool TMainF::SaveCommonSettings() {
   QString error;
   FSettingsFileCurrent = ::SaveCommonSettings(DataFolder, CollectCommonSettings(), &error);
   if (!FSettingsFileCurrent)
-    Dialogs().message(this, QMessageBox::Critical, kNotSaved.arg(CommonSettingsFile(DataFolder), error));
+    Dialogs().message(this, QMessageBox::Critical, kNotSaved.arg(QDir::toNativeSeparators(CommonSettingsFile(DataFolder)), error));
+  return FSettingsFileCurrent;
+}
+
+// The session manager may end the process right after it asks, and at a normal exit the window
+// may outlive the event loop only briefly: what changed since the last confirmation is written
+// now. Nothing is asked or shown, since no box may hold up a log-off.
+bool TMainF::SaveQuietly() {
+  if (!FSettingsLoaded || DataFolder.isEmpty()) return false;
+  FSettingsFileCurrent = ::SaveCommonSettings(DataFolder, CollectCommonSettings());
   return FSettingsFileCurrent;
 }

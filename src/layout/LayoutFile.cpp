@@ -62,24 +62,6 @@ TFound ReadProfile(const QString& fileName, TIniFile& ini) {
   return TFound::Read;
 }
 
-QString NativeFolder(const QString& fileName) {
-  return QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
-}
-
-// Why a write failed, in words a secretary can act on; the system's own text only when no
-// simpler cause is found.
-QString WriteFailure(const QString& fileName, const QString& systemReason) {
-  const QFileInfo folder(QFileInfo(fileName).absolutePath());
-  if (!folder.isDir()) return QStringLiteral("папки «%1» не існує").arg(NativeFolder(fileName));
-  if (!folder.isWritable())
-    return QStringLiteral("немає дозволу на запис у папку «%1»").arg(NativeFolder(fileName));
-  const QFileInfo file(fileName);
-  if (file.exists() && !file.isWritable()) return QStringLiteral("файл захищений від запису");
-  return QStringLiteral(
-             "файл не вдалося записати до кінця; можливо, на диску немає місця або носій "
-             "недоступний (системне повідомлення: %1)")
-      .arg(systemReason);
-}
 }  // namespace
 
 QString LayoutYText(double y) {
@@ -164,5 +146,5 @@ bool SaveLayoutFile(const QString& fileName, const TLayoutModel& layout, QString
   WriteLayout(layout, ini);
   QString reason;
   if (ini.SaveToFile(fileName, &reason)) return true;
-  return fail(WriteFailure(fileName, reason));
+  return fail(reason);
 }

@@ -37,7 +37,20 @@ QString WithoutApplicationFolders(const QString& location, const QString& organi
   return path.left(path.size() - suffix.size());
 }
 
+namespace {
+QString& DataFolderOverride() {
+  static QString folder;
+  return folder;
+}
+}  // namespace
+
+void OverrideDataFolder(const QString& folder) { DataFolderOverride() = folder; }
+
 QString ResolveDataFolder() {
+  if (const QString& folder = DataFolderOverride(); !folder.isEmpty()) {
+    if (!QDir().mkpath(folder)) return {};
+    return QDir(folder).absolutePath() + QLatin1Char('/');
+  }
 #ifdef Q_OS_WIN
   // Qt names the roaming folder only with the program's own folders appended
   // (AppData/Roaming/<organization>/<application>); the data folder is Mirvalt beside them.

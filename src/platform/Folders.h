@@ -21,3 +21,8 @@ QString ResolveDataFolder();
 // Qt appends to it, each only when set; empty when the location does not end in them.
 QString WithoutApplicationFolders(const QString& location, const QString& organization,
                                   const QString& application);
+
+// Puts the data folder at folder (created by ResolveDataFolder) instead of the user's, for the
+// whole process; an empty text goes back to the user's. Tests give each program its own folder
+// this way on every system, where redirecting the home folder works only on some.
+void OverrideDataFolder(const QString& folder);

@@ -1,11 +1,11 @@
 #include "platform/IniFile.h"
 
+#include "platform/SaveWhole.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -129,25 +129,6 @@ bool TIniFile::LoadFromFile(const QString& fileName) {
 
 bool TIniFile::SaveToFile(const QString& fileName, QString* error) const {
   return WriteWholeFile(fileName, ToBytes(), error);
-}
-
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error) {
-  QSaveFile file(fileName);
-  auto fail = [&](int savedErrno) {
-    QString reason = file.errorString();
-    // A short write leaves the device without an error of its own; the system knows why.
-    if (file.error() == QFileDevice::NoError || reason.isEmpty())
-      reason = savedErrno ? qt_error_string(savedErrno) : QStringLiteral("the file was written only in part");
-    if (error) *error = reason;
-    return false;  // the temporary file goes with the QSaveFile; the old file stays
-  };
-  if (!file.open(QIODevice::WriteOnly)) return fail(errno);
-  errno = 0;
-  // commit() does not notice a flush that fails (Qt 6.4 renames the short file into place), so
-  // every byte must be out before it is called.
-  if (file.write(bytes) != bytes.size() || !file.flush()) return fail(errno);
-  if (!file.commit()) return fail(errno);
-  return true;
 }
 
 // --- Structure ---

@@ -87,7 +87,3 @@ class TIniFile {
   QStringList FLines;
 };
 
-// Writes bytes as the whole new content of a file, or nothing: they go to a temporary file that
-// is renamed over the old one only once every byte has reached it, so a crash or a full disk
-// leaves the previous file as it was. False, with the reason in error, on failure.
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);

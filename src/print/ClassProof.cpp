@@ -1,5 +1,6 @@
 #include "print/ClassProof.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include "compose/LayoutModel.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/SaveWhole.h"
+#include "platform/SystemReason.h"
 
 namespace {
 // The blank's pixel heights and the preview's font rule are given for a screen of this many
@@ -20,7 +23,7 @@ namespace {
 constexpr int kNominalScreenDpi = 96;
 
 QString CannotWrite(const QString& fileName, const QString& reason) {
-  return QStringLiteral("Не вдалося зберегти додатки у файл\n%1\n\nПричина: %2").arg(fileName, reason);
+  return QStringLiteral("Не вдалося зберегти додатки у файл\n%1\n\nПричина: %2").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 // The blank's size on a page of its own orientation: landscape for the usual blank.
@@ -65,7 +68,8 @@ TProofOutcome WriteClassProof(const QString& fileName, const QList<TComposeInput
   // Written beside the target and put in its place only when complete, so a stop or a failure
   // never leaves half a file nor touches a file that was there before.
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) throw TAppError(CannotWrite(fileName, file.errorString()));
+  if (!file.open(QIODevice::WriteOnly))
+    throw TAppError(CannotWrite(fileName, SaveFailureReason(fileName, LastSystemError())));
 
   QPdfWriter writer(&file);
   writer.setResolution(kProofDpi);
@@ -74,7 +78,7 @@ TProofOutcome WriteClassProof(const QString& fileName, const QList<TComposeInput
   writer.setPageLayout(ProofPageLayout(layout));
 
   QPainter painter;
-  if (!painter.begin(&writer)) throw TAppError(CannotWrite(fileName, file.errorString()));
+  if (!painter.begin(&writer)) throw TAppError(CannotWrite(fileName, SaveFailureReason(fileName, 0)));
   TPageTarget target = ProofTarget(kProofDpi);
   target.SetPainter(&painter);
 
@@ -99,6 +103,6 @@ TProofOutcome WriteClassProof(const QString& fileName, const QList<TComposeInput
   if (progress && !progress(total, total)) return stop();
 
   painter.end();
-  if (!file.commit()) throw TAppError(CannotWrite(fileName, file.errorString()));
+  if (!file.commit()) throw TAppError(CannotWrite(fileName, SaveFailureReason(fileName, LastSystemError())));
   return TProofOutcome::Written;
 }

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "platform/IniFile.h"
+#include "platform/SaveWhole.h"
 #include "settings/FileCrypt.h"
 
 namespace {
@@ -67,11 +68,6 @@ bool KeepUnreadableSettingsFile(const QString& dataFolder, QString* error) {
   return false;
 }
 
-void MoveFile(const QString& from, const QString& to) {
-  if (QFile::rename(from, to)) return;
-  // Across file systems a rename cannot move; copy, and remove the original once it is copied.
-  if (QFile::copy(from, to)) QFile::remove(from);
-}
 }  // namespace
 
 TCommonSettings TCommonSettings::Defaults() {
@@ -213,16 +209,24 @@ bool SaveCommonSettings(const QString& dataFolder, const TCommonSettings& settin
 }
 
 TSealedState LoadCommonSettings(const QString& dataFolder, const QString& programFolder,
-                                TCommonSettings& settings, bool partial) {
+                                TCommonSettings& settings, bool partial, QString* olderUnread) {
   TIniFile ini;
   if (dataFolder.isEmpty()) {  // nowhere to keep settings: every key at its default
     ReadCommonSettings(ini, settings, partial);
     return TSealedState::Missing;
   }
   const QString file = CommonSettingsFile(dataFolder);
-  if (!QFileInfo::exists(file))
-    MigrateDataFile(QStringLiteral("common.dat"), dataFolder, programFolder);
+  QString older;
+  if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+    older = MigrateDataFile(QStringLiteral("common.dat"), dataFolder, programFolder);
   TSealedFile sealed = ReadSealedFile(file, BuildKeyRecord());
+  if (!older.isEmpty() && sealed.State != TSealedState::Read) {
+    // A copy that cannot be read holds nothing the original does not: it goes, and the
+    // original stays where the older installation keeps it.
+    QFile::remove(file);
+    if (olderUnread) *olderUnread = older;
+    sealed.State = TSealedState::Missing;
+  }
   if (sealed.State == TSealedState::Read) ini.LoadFromBytes(sealed.Plain);
   sealed.Plain.fill('\0');
   ReadCommonSettings(ini, settings, partial);
@@ -256,12 +260,14 @@ QStringList MigrationCandidates(const QString& fileName, const QString& programF
   return candidates;
 }
 
-void MigrateDataFile(const QString& fileName, const QString& dataFolder, const QString& programFolder) {
-  if (dataFolder.isEmpty()) return;
+QString MigrateDataFile(const QString& fileName, const QString& dataFolder, const QString& programFolder) {
+  if (dataFolder.isEmpty()) return {};
   for (const QString& candidate : MigrationCandidates(fileName, programFolder)) {
     if (QFileInfo(candidate).isFile()) {
-      MoveFile(candidate, QDir(dataFolder).filePath(fileName));
-      return;
+      // Copied, never moved: the older installation may still be used, and a file this program
+      // cannot read must not vanish from where its owner left it.
+      return QFile::copy(candidate, QDir(dataFolder).filePath(fileName)) ? candidate : QString();
     }
   }
+  return {};
 }

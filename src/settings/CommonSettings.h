@@ -79,11 +79,13 @@ QString DecodeSchoolLine(const QString& stored);
 bool SaveCommonSettings(const QString& dataFolder, const TCommonSettings& settings, QString* error = nullptr);
 
 // Reads the file into settings (see ReadCommonSettings for partial). A data folder without a
-// common.dat first takes one left by an older installation (MigrateDataFile). A file that is
-// missing, damaged or not a regular file reads as if every key were missing; what was found is
-// returned, for the window to say so. A pipe or a device is never opened for reading.
+// common.dat first takes a copy of one left by an older installation (MigrateDataFile); when
+// that copy cannot be read it is removed again, the original's path goes to olderUnread and
+// every key reads as missing. A file that is missing, damaged or not a regular file reads as if
+// every key were missing; what was found is returned, for the window to say so. A pipe or a
+// device is never opened for reading.
 TSealedState LoadCommonSettings(const QString& dataFolder, const QString& programFolder,
-                                TCommonSettings& settings, bool partial);
+                                TCommonSettings& settings, bool partial, QString* olderUnread = nullptr);
 
 // Where an older installation may have left fileName, in the order they are tried. On Windows:
 // <Program Files>\Mirvalt 2013\, <Program Files>\Mirvalt 2014\ (both Program Files folders
@@ -92,6 +94,6 @@ TSealedState LoadCommonSettings(const QString& dataFolder, const QString& progra
 // program's folder. Elsewhere there is no Program Files: the program's folder stands in for it,
 // and the generic data folder for the local application data.
 QStringList MigrationCandidates(const QString& fileName, const QString& programFolder);
-// Moves the first candidate that exists into dataFolder under the same name; nothing when
-// none exists. The move's result is not checked: a file that stays behind is simply not found.
-void MigrateDataFile(const QString& fileName, const QString& dataFolder, const QString& programFolder);
+// Copies the first candidate that exists into dataFolder under the same name and returns its
+// path; the original stays where it is. Empty when none exists or the copy failed.
+QString MigrateDataFile(const QString& fileName, const QString& dataFolder, const QString& programFolder);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include "platform/IniFile.h"
+#include "platform/SaveWhole.h"
+#include "platform/SystemReason.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -196,11 +198,11 @@ std::optional<QByteArray> ReadEncryptedFile(const QString& encPath, const TKeyRe
 bool FileEncrypt(const QString& plainPath, const QString& encPath, const TKeyRecord& key, QString* error) {
   QFile plainFile(plainPath);
   if (!plainFile.open(QIODevice::ReadOnly)) {
-    if (error) *error = plainFile.errorString();
+    if (error) *error = SystemReasonText(LastSystemError(), TFileAccess::Read);
     return false;
   }
   if (plainFile.size() > kMaxEncryptedFileSize) {
-    if (error) *error = QStringLiteral("the file is too large");
+    if (error) *error = QStringLiteral("файл завеликий");
     return false;
   }
   QByteArray plain = plainFile.readAll();

@@ -2,6 +2,7 @@
 // arguments are files, and that they are taken as a drop once the start has loaded the settings.
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include "TestKit.h"
@@ -17,6 +18,8 @@ const QByteArray kRemembered = "[Fio1Line]\r\nX=20\r\n";
 QString InCurrent(const QString& name) {
   return QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + name);
 }
+// An absolute path on this system ("/tmp/..." has no drive on Windows, so it is not one there).
+QString Absolute(const QString& name) { return QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + name); }
 }  // namespace
 
 class TstCommandLine : public QObject {
@@ -29,7 +32,7 @@ class TstCommandLine : public QObject {
     QTest::addColumn<QStringList>("files");
     QTest::newRow("none") << QStringList{} << QStringList{};
     QTest::newRow("an absolute path")
-        << QStringList{"/tmp/Клас 9-А.xlsx"} << QStringList{"/tmp/Клас 9-А.xlsx"};
+        << QStringList{Absolute("Клас 9-А.xlsx")} << QStringList{Absolute("Клас 9-А.xlsx")};
     QTest::newRow("relative to the start folder")
         << QStringList{"Клас 9-А.xlsx"} << QStringList{InCurrent("Клас 9-А.xlsx")};
     QTest::newRow("relative upwards")
@@ -38,17 +41,18 @@ class TstCommandLine : public QObject {
         << QStringList{"--verbose", "-x", "a.xlsx"} << QStringList{InCurrent("a.xlsx")};
     QTest::newRow("after --, a name with a dash is a file")
         << QStringList{"--", "-a.xlsx", "--"} << QStringList{InCurrent("-a.xlsx"), InCurrent("--")};
-    QTest::newRow("a file: address") << QStringList{"file:///tmp/%D0%9A%D0%BB%D0%B0%D1%81.ods"}
-                                     << QStringList{"/tmp/Клас.ods"};
+    QTest::newRow("a file: address")
+        << QStringList{QUrl::fromLocalFile(Absolute("Клас.ods")).toString(QUrl::FullyEncoded)}
+        << QStringList{Absolute("Клас.ods")};
     QTest::newRow("empty arguments skipped")
         << QStringList{"", "a.xlsx", ""} << QStringList{InCurrent("a.xlsx")};
     QTest::newRow("several, in order")
-        << QStringList{"b.blf", "/tmp/a.xlsx"} << QStringList{InCurrent("b.blf"), "/tmp/a.xlsx"};
+        << QStringList{"b.blf", Absolute("a.xlsx")} << QStringList{InCurrent("b.blf"), Absolute("a.xlsx")};
   }
   void filesFromArguments() {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, files);
-    arguments.prepend(QStringLiteral("/usr/bin/mirvalt"));
+    arguments.prepend(QCoreApplication::applicationFilePath());
     QCOMPARE(FilesFromArguments(arguments), files);
   }
 

@@ -278,17 +278,19 @@ class TstFonts : public QObject {
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("redraws");
     const QFont dejavu9 = Font(QStringLiteral("DejaVu Sans"), 9, false, false);
+    // The face this system shows for "Times New Roman" (itself on Windows, a metric twin such
+    // as Liberation Serif elsewhere): choosing it keeps the name the user never changed.
+    const QString standIn = QFontInfo(TFontFIO()).family();
     QTest::newRow("Cancel changes nothing")
         << QList<QFont>{} << false << QFont() << "Times New Roman" << 13 << true << 0;
     QTest::newRow("OK takes the font")
         << QList<QFont>{} << true << dejavu9 << "DejaVu Sans" << 9 << false << 1;
     QTest::newRow("Apply another size, then Cancel: the applied size stays")
-        << QList<QFont>{Font(QStringLiteral("Liberation Serif"), 20, true, true)} << false << QFont()
-        << "Times New Roman" << 20 << true << 1;
-    // The face was DejaVu Sans by then, so Liberation Serif is a face of its own choosing.
+        << QList<QFont>{Font(standIn, 20, true, true)} << false << QFont() << "Times New Roman" << 20 << true << 1;
+    // The face was DejaVu Sans by then, so the stand-in is a face of its own choosing.
     QTest::newRow("Apply twice, then OK: the OK font wins")
-        << QList<QFont>{Font(QStringLiteral("Liberation Serif"), 20, true, true), dejavu9} << true
-        << Font(QStringLiteral("Liberation Serif"), 15, true, true) << "Liberation Serif" << 15 << true << 3;
+        << QList<QFont>{Font(standIn, 20, true, true), dejavu9} << true << Font(standIn, 15, true, true) << standIn
+        << 15 << true << 3;
   }
 
   void chooseFont() {

@@ -18,6 +18,7 @@
 
 #include "ClassSheetWriter.h"
 #include "TestWindow.h"
+#include "TemplatePath.h"
 #include "TestKit.h"
 #include "core/WaitPanel.h"
 #include "core/frmMain.h"
@@ -165,7 +166,7 @@ private slots:
   void shippedTemplateImports() {
     // The template a school starts from: class 11 in B1, the headings where the reader looks
     // for them, and no graduate yet, which the import says instead of listing nothing.
-    std::unique_ptr<TWorkbook> book = OpenWorkbook(QStringLiteral(MIRVALT_TEMPLATE_PATH));
+    std::unique_ptr<TWorkbook> book = OpenWorkbook(SourceTemplatePath());
     QVERIFY(book);
     const TSheetStructure sheet = ReadSheetStructure(book->ReadSheetRange(1, 1, 0, 0));
     QCOMPARE(sheet.classNumber, 11);
@@ -177,10 +178,10 @@ private slots:
 
     Window t;
     t.w.ImportSheet(CoreFixture("grade9.xlsx"));
-    t.w.ImportSheet(QStringLiteral(MIRVALT_TEMPLATE_PATH));
+    t.w.ImportSheet(SourceTemplatePath());
     QCOMPARE(t.dialogs->messages.size(), 1);
     QCOMPARE(t.dialogs->messages[0].text, QStringLiteral("Не вдалося імпортувати відомість «%1».\n")
-                                                  .arg(QFileInfo(MIRVALT_TEMPLATE_PATH).fileName()) +
+                                                  .arg(QFileInfo(SourceTemplatePath()).fileName()) +
                                               NoPupilsMessage());
     QCOMPARE(t.w.lbPupils->count(), 2);
   }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TemplatePath.h"
 #include "TestKit.h"
 #include "WorkbookKit.h"
 #include "data/Workbook.h"
@@ -232,7 +233,7 @@ private slots:
 
   // The program's own template (Excel's BIFF8) opens and has the three stars of row 3.
   void readsTheTemplate() {
-    std::unique_ptr<TWorkbook> book = OpenWorkbook(QStringLiteral(MIRVALT_TEMPLATE_PATH));
+    std::unique_ptr<TWorkbook> book = OpenWorkbook(SourceTemplatePath());
     QVERIFY(book);
     const TSheetGrid grid = book->ReadSheetRange(1, 1, 0, 0);
     QVERIFY(grid.rowCount() >= 3);

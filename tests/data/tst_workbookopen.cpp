@@ -2,13 +2,15 @@
 // workbook gives a Ukrainian message that names it and says why (empty, a folder, missing, a
 // pipe, no permission, not a workbook, damaged container, password, a reference out of the
 // package).
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>  // mkfifo: named pipes are POSIX
+#endif
 
 #include "TestKit.h"
 #include "WorkbookKit.h"
@@ -90,7 +92,9 @@ private slots:
     QTest::newRow("empty file") << "empty.xlsx" << "порожній";
     QTest::newRow("folder") << "folder.xlsx" << "папка";
     QTest::newRow("missing file") << "missing.xlsx" << "немає";
+#ifdef Q_OS_UNIX
     QTest::newRow("pipe") << "pipe.xlsx" << "не звичайний файл";
+#endif
     QTest::newRow("text") << "text.xlsx" << "не книга";
     QTest::newRow("zip that cannot be opened") << "broken.xlsx" << "пошкоджений";
     QTest::newRow("compound file that cannot be opened") << "broken.xls" << "пошкоджен";
@@ -108,7 +112,9 @@ private slots:
     };
     if (name == u"empty.xlsx") QVERIFY(write({}));
     if (name == u"folder.xlsx") QVERIFY(QDir(FDir.path()).mkpath(name));
+#ifdef Q_OS_UNIX
     if (name == u"pipe.xlsx") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     if (name == u"text.xlsx") QVERIFY(write("Прізвище;Ім'я\n"));
     if (name == u"broken.xlsx") QVERIFY(write(QByteArray("PK\x03\x04", 4) + Chars(300, '\x01')));
     if (name == u"broken.xls") QVERIFY(write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + Chars(600, '\x07')));
@@ -129,6 +135,9 @@ private slots:
   void explainsFileWithoutPermission() {
     const QString path = FDir.filePath(QStringLiteral("locked.xlsx"));
     QVERIFY(WriteZip(path, Xlsx({})));
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no read permission to take away with QFile::setPermissions, only the read-only flag");
+#endif
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     QFile probe(path);
     if (probe.open(QIODevice::ReadOnly)) QSKIP("this user reads files without read permission");

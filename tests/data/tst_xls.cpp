@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TemplatePath.h"
 #include "TestKit.h"
 #include "XlsCraft.h"
 #include "data/CfbReader.h"
@@ -592,7 +593,7 @@ private slots:
     };
     QList<TSeed> seeds;
     for (const QString& file :
-         {Path("values.xls"), Path("template_sample.xls"), QStringLiteral(MIRVALT_TEMPLATE_PATH)}) {
+         {Path("values.xls"), Path("template_sample.xls"), SourceTemplatePath()}) {
       TCfbReader container;
       QVERIFY(container.open(ReadAll(file)));
       const std::optional<QByteArray> stream =
@@ -642,7 +643,7 @@ private slots:
       MutateContainer(file, run);
     }
     // The fixtures' own containers, bent there.
-    for (const QString& f : {Path("values.xls"), QStringLiteral(MIRVALT_TEMPLATE_PATH)})
+    for (const QString& f : {Path("values.xls"), SourceTemplatePath()})
       MutateContainer(ReadAll(f), run);
     qInfo("%lld mutated inputs: %lld read, %lld refused; slowest %lld ms", inputs, read, refused, slowest);
     for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)

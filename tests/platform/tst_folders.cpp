@@ -1,10 +1,12 @@
 // The files that ship with the program, such as the sheet template, found beside the executable
 // (build tree, Windows) or in the installed data folder next to the program's folder (Linux).
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "TestKit.h"
+#include "data/SheetTemplate.h"
 #include "platform/Folders.h"
 
 class TstFolders : public QObject {
@@ -24,7 +26,7 @@ class TstFolders : public QObject {
     QFETCH(QString, beside);
     QFETCH(bool, installed);
     QFETCH(bool, foundInstalled);
-    const QString name = QStringLiteral(MIRVALT_TEMPLATE_NAME);
+    const QString name = TemplateFileName();
     QTemporaryDir root;
     const QString program = root.filePath(QStringLiteral("usr/bin/"));
     const QString data =
@@ -36,6 +38,30 @@ class TstFolders : public QObject {
     if (installed) QVERIFY(WriteAll(data + name, "installed"));
 
     QCOMPARE(ProgramFilePath(program, name), foundInstalled ? data + name : program + name);
+  }
+
+  // The data folder can be put anywhere for the whole process (each test program has its own);
+  // one that cannot be made means no data folder, not a folder that fails at every save.
+  void dataFolderOverride_data() {
+    QTest::addColumn<bool>("makeable");
+    QTest::newRow("a new folder") << true;
+    QTest::newRow("below a file") << false;
+  }
+  void dataFolderOverride() {
+    QFETCH(bool, makeable);
+    QTemporaryDir root;
+    QVERIFY(WriteAll(root.filePath(QStringLiteral("file")), "x"));
+    const QString folder = root.filePath(makeable ? QStringLiteral("Дані/Mirvalt") : QStringLiteral("file/Mirvalt"));
+    OverrideDataFolder(folder);
+    const QString resolved = ResolveDataFolder();
+    OverrideDataFolder(QString());
+    if (!makeable) {
+      QCOMPARE(resolved, QString());
+      return;
+    }
+    QCOMPARE(resolved, folder + QLatin1Char('/'));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(ResolveDataFolder() != resolved);  // back to the user's
   }
 };
 

@@ -420,7 +420,10 @@ class TstCommonSettings : public QObject {
 #else
     const QString expected =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Mirvalt/");
-    QCOMPARE(ResolveDataFolder(), expected);
+    OverrideDataFolder(QString());  // the user's folder, not the one the tests are given
+    const QString resolved = ResolveDataFolder();
+    UseUkrainianTestEnvironment();
+    QCOMPARE(resolved, expected);
     QVERIFY(QFileInfo(expected).isDir());
 #endif
   }
@@ -518,7 +521,7 @@ class TstCommonSettings : public QObject {
 #endif
   }
 
-  void olderInstallationsFileIsMovedIn_data() {
+  void olderInstallationsFileIsCopiedIn_data() {
     QTest::addColumn<QStringList>("present");  // relative to the stand-in Program Files folder
     QTest::addColumn<QString>("taken");
     QTest::newRow("Mirvalt 2014") << QStringList{"Mirvalt 2014/common.dat"} << "Mirvalt 2014/common.dat";
@@ -530,7 +533,7 @@ class TstCommonSettings : public QObject {
     QTest::newRow("virtual store") << QStringList{"@store", "common.dat"} << "@store";
     QTest::newRow("none") << QStringList{} << QString();
   }
-  void olderInstallationsFileIsMovedIn() {
+  void olderInstallationsFileIsCopiedIn() {
     QFETCH(QStringList, present);
     QFETCH(QString, taken);
     QTemporaryDir data, program;
@@ -556,7 +559,8 @@ class TstCommonSettings : public QObject {
     } else {
       QCOMPARE(loaded.Director, taken);
       QVERIFY(QFileInfo::exists(CommonSettingsFile(data.path())));
-      QVERIFY(!QFileInfo::exists(pathOf(taken)));  // moved, not copied
+      // Copied, not moved: the older installation keeps its file as it was.
+      QCOMPARE(ReadAll(pathOf(taken)), ReadAll(CommonSettingsFile(data.path())));
       for (const QString& other : present)
         if (other != taken) QVERIFY(QFileInfo::exists(pathOf(other)));
     }

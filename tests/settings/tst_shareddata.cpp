@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSessionManager>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -853,19 +854,87 @@ class TstSharedData : public QObject {
     QCOMPARE(back.acShowMedalGenderEnding, false);
   }
 
-  void firstStartTakesAnOlderInstallationsFile() {
+  // The older file is copied in, never moved: the older installation keeps it, and one this
+  // program cannot read is left where it was, with a word at the start.
+  void firstStartTakesACopyOfAnOlderInstallationsFile_data() {
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("a file this program wrote") << true;
+    QTest::newRow("a file in a format it cannot read") << false;
+  }
+  void firstStartTakesACopyOfAnOlderInstallationsFile() {
+    QFETCH(bool, readable);
     QTemporaryDir dir;
     const QString older = dir.filePath("program/Mirvalt 2014");
     QVERIFY(QDir().mkpath(older));
     TCommonSettings s = TCommonSettings::Defaults();
     s.SchoolName9.Line1 = QStringLiteral("Гімназія №1");
     s.God = QStringLiteral("14");
-    QVERIFY(SaveCommonSettings(older, s));
+    if (readable)
+      QVERIFY(SaveCommonSettings(older, s));
+    else
+      QVERIFY(WriteAll(CommonSettingsFile(older), QByteArray("\x13\x37 older cipher ").repeated(40)));
+    const QByteArray original = ReadAll(CommonSettingsFile(older));
+
+    {
+      Window t(dir.path());
+      QVERIFY(t.Started);
+      QCOMPARE(t.panel.edSchool1_9->text(), readable ? QStringLiteral("Гімназія №1") : QString());
+      QCOMPARE(t.panel.edGod->text(), readable ? QStringLiteral("2014") : QDate::currentDate().toString("yyyy"));
+      QCOMPARE(t.dialogs->messages.size(), readable ? 0 : 1);
+      if (!readable) {
+        QCOMPARE(t.dialogs->messages[0].icon, QMessageBox::Warning);
+        QVERIFY(t.dialogs->messages[0].text.contains(QDir::toNativeSeparators(CommonSettingsFile(older))));
+        // No unreadable copy is kept, nor set aside as damaged.
+        QVERIFY(!QFileInfo::exists(CommonSettingsFile(dir.path())));
+        QVERIFY(!QFileInfo::exists(DamagedSettingsFile(dir.path())));
+      }
+    }
+    QCOMPARE(ReadAll(CommonSettingsFile(older)), original);
+    QCOMPARE(Stored(dir.path()).SchoolName9.Line1, readable ? QStringLiteral("Гімназія №1") : QString());
+  }
+
+  // At log-off the session manager asks the program to save and may end it right after; at
+  // quit the event loop ends before the window goes. Either way what changed since the last OK
+  // is written, without a box that would hold up the log-off.
+  void sessionEndWritesTheSettings_data() {
+    QTest::addColumn<QByteArray>("signal");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("log-off") << QByteArray("commitDataRequest") << true;
+    QTest::newRow("quit") << QByteArray("aboutToQuit") << true;
+    QTest::newRow("log-off, the folder gone bad") << QByteArray("commitDataRequest") << false;
+    QTest::newRow("quit, the folder gone bad") << QByteArray("aboutToQuit") << false;
+  }
+  void sessionEndWritesTheSettings() {
+    QFETCH(QByteArray, signal);
+    QFETCH(bool, writable);
+    QTemporaryDir dir;
     Window t(dir.path());
-    QCOMPARE(t.panel.edSchool1_9->text(), QStringLiteral("Гімназія №1"));
-    QCOMPARE(t.panel.edGod->text(), QStringLiteral("2014"));
-    QVERIFY(QFileInfo::exists(CommonSettingsFile(dir.path())));
-    QVERIFY(!QFileInfo::exists(CommonSettingsFile(older)));
+    QVERIFY(t.Started);
+    QVERIFY(t.w.cbAutoNext->isChecked());
+    t.w.cbAutoNext->click();
+    t.panel.edDirectorShared->setText(QStringLiteral("О. Петренко"));
+    if (!writable) {
+      // A file where the folder should be: nothing can be written below it.
+      QVERIFY(WriteAll(dir.filePath("blocked"), "file"));
+      t.w.DataFolder = dir.filePath("blocked/Mirvalt/");
+    }
+
+    if (signal == "commitDataRequest") {
+      auto* manager = qApp->findChild<QSessionManager*>();
+      QVERIFY(manager);
+      emit qApp->commitDataRequest(*manager);
+    } else {
+      QVERIFY(QMetaObject::invokeMethod(qApp, signal.constData(), Qt::DirectConnection));
+    }
+
+    QVERIFY(t.dialogs->messages.isEmpty());
+    QCOMPARE(QFileInfo::exists(CommonSettingsFile(dir.path())), writable);
+    if (writable) {
+      const TCommonSettings back = Stored(dir.path());
+      QCOMPARE(back.AutoNext, false);
+      QCOMPARE(back.Director, QStringLiteral("О. Петренко"));
+    }
+    t.w.DataFolder = dir.path() + QLatin1Char('/');  // the window's own save at its end
   }
 
   void aWindowThatNeverStartedDoesNotOverwriteTheFile() {
@@ -906,7 +975,7 @@ class TstSharedData : public QObject {
 
     QCOMPARE(t.dialogs->messages.size(), 1);
     QVERIFY(t.dialogs->messages[0].text.startsWith("Не вдалося зберегти налаштування програми"));
-    QVERIFY(t.dialogs->messages[0].text.contains(CommonSettingsFile(dir.path())));
+    QVERIFY(t.dialogs->messages[0].text.contains(QDir::toNativeSeparators(CommonSettingsFile(dir.path()))));
     QCOMPARE(t.dialogs->messages[0].icon, QMessageBox::Critical);
     QCOMPARE(ReadAll(CommonSettingsFile(dir.path())), before);
     QCOMPARE(Stored(dir.path()).SchoolName9.Line1, QStringLiteral("Ліцей"));
