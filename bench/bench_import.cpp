@@ -9,11 +9,11 @@
 // the dropped ones are written here.
 
 #include <QApplication>
-#include <QListWidget>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,8 +24,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "BenchKit.h"
 #include "../tests/common/ClassSheetWriter.h"
+#include "BenchKit.h"
 #include "core/frmMain.h"
 #include "data/Workbook.h"
 #include "platform/AppError.h"
@@ -36,9 +36,9 @@ constexpr int Runs = 15;
 
 // A window's questions answered at once, so the timing never waits for a person.
 class TSilentDialogs : public IDialogs {
-public:
-  QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons,
-                                      QMessageBox::StandardButton) override {
+ public:
+  QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString& text,
+                                      QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
     return QMessageBox::Ok;
   }
@@ -85,7 +85,8 @@ TMainF* ShownWindow() {
     w->show();
     QElapsedTimer started;
     started.start();
-    while (w->StartupPending && started.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (w->StartupPending && started.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return w;
   }();
   return window;
@@ -102,9 +103,8 @@ QString DropOnWindow(const QString& file) {
   QElapsedTimer sinceTurn;
   qint64 longestStill = 0;
   QTimer turn;
-  QObject::connect(&turn, &QTimer::timeout, [&] {
-    longestStill = std::max(longestStill, sinceTurn.restart());
-  });
+  QObject::connect(&turn, &QTimer::timeout,
+                   [&] { longestStill = std::max(longestStill, sinceTurn.restart()); });
   turn.start(10);  // a busy 0 ms timer would take the reading thread's core on a small machine
   sinceTurn.start();
   static_cast<QObject*>(window)->event(&drop);
@@ -119,26 +119,32 @@ QString DropOnWindow(const QString& file) {
 
 bool MakeSheets(const QString& folder) {
   if (QFileInfo::exists(folder + "/bench.xlsx") && QFileInfo::exists(folder + "/bench.xls")) return true;
-  const QString script =
-      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tests/data/fixtures/make_fixtures.py");
-  // Whatever interpreter the PATH offers: "python3" on Linux, often only "python" on Windows.
-  QString interpreter = QStandardPaths::findExecutable(QStringLiteral("python3"));
-  if (interpreter.isEmpty()) interpreter = QStandardPaths::findExecutable(QStringLiteral("python"));
-  if (interpreter.isEmpty()) {
-    std::fprintf(stderr,
-                 "could not make the sheets: no python3 or python on the PATH to run %s "
-                 "(it needs the xlwt module), and %s holds no bench.xlsx and bench.xls\n",
-                 qPrintable(QDir::toNativeSeparators(script)), qPrintable(QDir::toNativeSeparators(folder)));
-    return false;
+  const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                         QStringLiteral("/../tests/data/fixtures/make_fixtures.py");
+  // Every interpreter the PATH offers, "python3" on Linux, often only "python" on Windows, and the
+  // system's own, which has the packaged xlwt where a user's python (pyenv, venv) may not: the
+  // first one the script runs with makes the sheets.
+  QStringList interpreters;
+  for (const QString& found :
+       {QStandardPaths::findExecutable(QStringLiteral("python3")),
+        QStandardPaths::findExecutable(QStringLiteral("python")),
+        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")})})
+    if (!found.isEmpty() && !interpreters.contains(found)) interpreters << found;
+  QByteArray errors;
+  for (const QString& interpreter : interpreters) {
+    QProcess python;
+    python.start(interpreter, {script, QStringLiteral("--bench"), folder});
+    if (python.waitForFinished(120000) && python.exitStatus() == QProcess::NormalExit &&
+        python.exitCode() == 0)
+      return true;
+    errors += interpreter.toUtf8() + ": " + python.readAllStandardError() + '\n';
   }
-  QProcess python;
-  python.start(interpreter, {script, QStringLiteral("--bench"), folder});
-  if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-    std::fprintf(stderr, "could not make the sheets: %s %s\n%s\n", qPrintable(interpreter), qPrintable(script),
-                 python.readAllStandardError().constData());
-    return false;
-  }
-  return true;
+  std::fprintf(stderr,
+               "could not make the sheets with %s (it needs python and its xlwt module), and %s holds no "
+               "bench.xlsx and bench.xls\n%s",
+               qPrintable(QDir::toNativeSeparators(script)), qPrintable(QDir::toNativeSeparators(folder)),
+               interpreters.isEmpty() ? "no python3 or python on the PATH\n" : errors.constData());
+  return false;
 }
 
 bool MakeClassSheet(const QString& file, int graduates) {
@@ -170,8 +176,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", name, qPrintable(e.message()));
         return 1;
       }
-      std::printf("%-10s %-32s median %8.1f ms  (min %.1f, max %.1f; grid %s; %lld KB file)\n", name, step.name,
-                  MedianOf(times), times.first(), times.last(), qPrintable(check), QFileInfo(file).size() / 1024);
+      std::printf("%-10s %-32s median %8.1f ms  (min %.1f, max %.1f; grid %s; %lld KB file)\n", name,
+                  step.name, MedianOf(times), times.first(), times.last(), qPrintable(check),
+                  QFileInfo(file).size() / 1024);
     }
   }
 

@@ -31,6 +31,7 @@
 #include "core/Hints.h"
 #include "core/Icons.h"
 #include "core/Ribbon.h"
+#include "core/SheetCheckPanel.h"
 #include "core/WaitPanel.h"
 #include "data/Workbook.h"
 #include "data/Wording.h"
@@ -74,6 +75,7 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FDialogs(std::make_unique
   CreatePreviewView();
   CreatePageCommands();
   CreateSharedDataPanel();
+  CreateSheetCheck();  // after the shared-data panel, which the check column gives way to
   CreatePrintCommands();
   CreatePrintPanels();
   CreateClassProofCommand();
@@ -257,7 +259,11 @@ void TMainF::CreatePanels() {
   right->addWidget(lblHelp1, 1);
   right->addWidget(lblHelp2);
 
+  SheetCheckPanel = new TSheetCheckPanel(central);
+  SheetCheckPanel->hide();
+
   body->addWidget(PanelLeft);
+  body->addWidget(SheetCheckPanel);
   body->addWidget(sScrollBox, 1);
   body->addWidget(PanelRight);
   setCentralWidget(central);

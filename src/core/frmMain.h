@@ -10,6 +10,7 @@
 #include "compose/PageTarget.h"
 #include "compose/Fonts.h"
 #include "data/Pupil.h"
+#include "data/SheetCheck.h"
 #include "data/SheetLoad.h"
 #include "layout/LayoutDocument.h"
 #include "layout/LineMover.h"
@@ -243,7 +244,8 @@ public:
   // The layers drawn anew when the screen's pixel ratio is no longer the one they were made for.
   void RedrawAtScreenRatio();
   // The list and hint columns narrowed (the hint column folded away last) on a window where
-  // their own widths would leave the page less than half of it.
+  // their own widths would leave the page less than half of it; beside the check column the
+  // hint column folds before the list narrows.
   void FitSideColumns();
   void ImgPreviewMouseDown(Qt::MouseButton button, const QPoint& pos);
   void ImgPreviewMouseMove(const QPoint& pos);
@@ -400,6 +402,27 @@ private:
   class TFetchToFile* FUpdateFetch = nullptr;  // the fetch running, stopped by the panel or the closing window
   bool FUpdateRunning = false;    // a check or download is under way; no second one starts
   bool FUpdateAbandoned = false;  // the window closed during it: nothing more is shown
+
+public:
+  // --- Check of the imported class (frmMain_Check.cpp) ---
+  class TSheetCheckPanel* SheetCheckPanel = nullptr;  // beside the graduates; hidden at start
+  QAction* acCheckSheet = nullptr;  // "Перевірка відомості": checked while the panel is shown
+  TSheetStructure CheckedSheet;     // the last imported sheet's: the headings and the DPA column
+  void CreateSheetCheck();          // the command, its button and the status count; part of construction
+  TSheetCheckInput SheetCheckOptions() const;   // the page's options the checks go by
+  TSheetCheckInput ImportCheckOptions() const;  // the same for a sheet about to be read
+  TSheetCheckInput BuildSheetCheckInput() const;
+  // The checks anew into the panel and the status count. After an import the panel opens when
+  // something was found and closes when nothing was; otherwise it is only refreshed. What the
+  // import's reading found is taken when it still holds.
+  void RefreshSheetCheck(bool afterImport, const TSheetLoadResult* loaded = nullptr);
+  // A problem of the panel on the page: its graduate selected, its side shown.
+  void ShowSheetProblem(int index);
+
+private:
+  void PlaceSheetCheck();  // the column shown while its command is checked and it is not aside
+  bool FSheetChecked = false;  // an import has been checked: the status bar tells its count
+  bool FSheetCheckAside = false;  // the column gave way to the shared-data panel
 
 public:
 protected:

@@ -113,7 +113,9 @@ void TMainF::ImportSheet(const QString& fileName) {
   if (StopRequested) load->requestStop();
   const QMetaObject::Connection stopLink =
       connect(WaitPanel->btnStop, &QPushButton::clicked, this, [load] { load->requestStop(); });
-  load->start(fileName, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+  load->start(
+      fileName, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); },
+      ImportCheckOptions());
   loop.exec();
   if (!alive) return;  // the window went meanwhile: its destructor stopped the reading and waited for it
   disconnect(stopLink);
@@ -131,6 +133,7 @@ void TMainF::ImportSheet(const QString& fileName) {
     tooManySubjects = loaded.tooManySubjects;
     try {
       error = TakeOverSheet(fileName, loaded);
+      RefreshSheetCheck(true, &loaded);  // the graduates are listed, with or without the gender message
     } catch (const TAppError& e) {
       error = e.message();
     } catch (const std::bad_alloc&) {
@@ -172,6 +175,7 @@ QString TMainF::TakeOverSheet(const QString& fileName, TSheetLoadResult& loaded)
   SubjectNames = sheet.subjectNames;
   DpaSubjectNames = sheet.dpaNames;
   HasDpaSubjects = sheet.hasDpaSubjects;
+  CheckedSheet = sheet;
 
   // One insertion, and rows of one height, keep a big class from being laid out row by row.
   QStringList names;

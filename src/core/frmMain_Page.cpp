@@ -178,6 +178,7 @@ void TMainF::CloseDpaEntry(bool redraw) {
   // Into the graduate the lines were typed for, whichever is selected now.
   if (FDpaEntryPupil >= 0 && FDpaEntryPupil < Pupils.size())
     Pupils[FDpaEntryPupil].DPA = MemoLines(mmDPA->toPlainText());
+  RefreshSheetCheck(false);  // typed lines fill a DPA block that was empty
   FDpaEntryPupil = -1;
   mmDPA->clear();
   if (redraw) DrawPage();

@@ -15,11 +15,13 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "compose/BlankImitation.h"
 #include "compose/FrontSpread.h"
 #include "core/frmMain.h"
 #include "core/Ribbon.h"
+#include "core/SheetCheckPanel.h"
 #include "layout/ImgLine.h"
 #include "layout/PreviewLayers.h"
 
@@ -241,12 +243,25 @@ void TMainF::FitSideColumns() {
   const QWidget* central = centralWidget();
   const QLayout* body = PanelLeft->parentWidget()->layout();
   int chrome = 2 * sScrollBox->frameWidth();
+  int spacing = 0;
   // The body's margins and the spacing between its three columns.
   if (QLayoutItem* item = body ? body->itemAt(1) : nullptr; item && item->layout()) {
     const QMargins m = item->layout()->contentsMargins();
-    chrome += m.left() + m.right() + 2 * qMax(0, item->layout()->spacing());
+    spacing = qMax(0, item->layout()->spacing());
+    chrome += m.left() + m.right() + 2 * spacing;
   }
-  const TSideColumnWidths widths = SideColumnWidths(central->width(), chrome);
+  // The check column, while shown, narrows only when the list would have to: the hint column
+  // narrows and folds away first, then the check column gives way, then the list.
+  const bool check = SheetCheckPanel && !SheetCheckPanel->isHidden();
+  if (check) {
+    const int room = central->width() - chrome - spacing - (central->width() + 1) / 2 - kListColumnWidth;
+    const int width = std::clamp(room, TSheetCheckPanel::NarrowestWidth, TSheetCheckPanel::PreferredWidth);
+    SheetCheckPanel->setFixedWidth(width);
+    chrome += spacing + width;
+  }
+  TSideColumnWidths widths = SideColumnWidths(central->width(), chrome);
+  if (check && widths.Right > 0 && widths.Left < kListColumnWidth)
+    widths = {qMin(kListColumnWidth, widths.Left + spacing + widths.Right), 0};
   PanelLeft->setFixedWidth(widths.Left);
   PanelRight->setVisible(widths.Right > 0);
   if (widths.Right > 0) PanelRight->setFixedWidth(widths.Right);

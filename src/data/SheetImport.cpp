@@ -46,6 +46,8 @@ TSheetStructure ReadSheetStructure(const TSheetGrid& grid) {
   if (stars != 3) throw TAppError(QStringLiteral("Файл пошкоджений або має невірний формат"));
 
   TSheetStructure sheet;
+  sheet.rowHeadings.reserve(lastCol);
+  for (int c = 1; c <= lastCol; ++c) sheet.rowHeadings << grid.at(3, c);
   // The list ends at the first empty name; when every row has one, the last used row is a
   // graduate too.
   int firstEmpty = lastRow + 1;

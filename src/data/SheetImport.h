@@ -13,6 +13,7 @@ struct TSheetStructure {
   QStringList dpaNames;      // row 3 after the first "*" to the second
   bool hasDpaSubjects = false;
   int dpaColumn = 0;         // d: the column of the first DPA heading
+  QStringList rowHeadings;   // row 3 as read, entry 0 for column A: what the checks name columns by
 };
 
 // Throws TAppError with the message the user reads when the grid is not an evaluation sheet.

@@ -64,7 +64,8 @@ void ReadPupilRows(const TSheetGrid& grid, TSheetLoadResult& result, const TStop
     result.tooManySubjects = result.tooManySubjects || notes.tooManySubjects;
     result.rowsRead = i + 1;
   }
-  result.outcome = result.rowsRead == 0 && sheet.pupilCount > 0 ? TSheetLoadResult::Stopped : TSheetLoadResult::Loaded;
+  result.outcome =
+      result.rowsRead == 0 && sheet.pupilCount > 0 ? TSheetLoadResult::Stopped : TSheetLoadResult::Loaded;
 }
 
 TSheetLoadResult LoadSheet(const QString& fileName, const TStopCheck& stop) {
@@ -113,7 +114,9 @@ TSheetLoad::~TSheetLoad() {
   wait();
 }
 
-void TSheetLoad::start(const QString& fileName, std::function<void()> done) {
+void TSheetLoad::start(const QString& fileName, std::function<void()> done,
+                       std::optional<TSheetCheckInput> checkOptions) {
+  FCheckOptions = std::move(checkOptions);
   try {
     FThread = std::thread([this, fileName, done] { run(fileName, done); });
   } catch (const std::system_error&) {
@@ -123,8 +126,23 @@ void TSheetLoad::start(const QString& fileName, std::function<void()> done) {
 
 void TSheetLoad::run(const QString& fileName, const std::function<void()>& done) {
   FResult = LoadSheet(fileName, [this] { return FStop.load(); });
+  check();
   FFinished.store(true, std::memory_order_release);
   if (done) done();
+}
+
+void TSheetLoad::check() {
+  if (!FCheckOptions || FResult.outcome != TSheetLoadResult::Loaded || FStop) return;
+  try {
+    TSheetCheckInput in = SheetCheckInputFor(FResult.sheet, FResult.pupils, FResult.rowsRead, *FCheckOptions);
+    if (FResult.sheet.classNumber == 9) in.currentClass = cn9;  // as the import sets the class
+    FResult.problems = CheckSheet(in);
+    FResult.checkedWith = std::move(in);
+    FResult.checked = true;
+  } catch (const std::bad_alloc&) {
+    // Left to the window, which checks what it lists.
+    FResult.problems.clear();
+  }
 }
 
 void TSheetLoad::wait() {

@@ -3,9 +3,11 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "data/Pupil.h"
+#include "data/SheetCheck.h"
 #include "data/SheetImport.h"
 
 // Everything one import takes from a workbook, read apart from the window so that the window
@@ -23,6 +25,11 @@ struct TSheetLoadResult {
   int rowsRead = 0;           // graduate rows read, from row 4 on
   QStringList withoutGender;  // full names of the rows read whose gender cell is empty, in row order
   bool tooManySubjects = false;
+  // The check of the rows read, made on the reading thread when it was asked for: a big class
+  // takes long enough to hold up the window.
+  bool checked = false;
+  TSheetCheckInput checkedWith;  // what the problems were found with
+  QList<TSheetProblem> problems;
 };
 
 // Asked between the stages of a load and before every graduate row; true ends the load there.
@@ -47,8 +54,10 @@ public:
   TSheetLoad& operator=(const TSheetLoad&) = delete;
 
   // Starts the read; done runs on the reading thread once the result is ready. When no thread
-  // can be had, the read runs here and done before this returns.
-  void start(const QString& fileName, std::function<void()> done);
+  // can be had, the read runs here and done before this returns. With check options (their
+  // class the grade-11 one; a grade-9 sheet is checked as grade 9), the rows read are checked too.
+  void start(const QString& fileName, std::function<void()> done,
+             std::optional<TSheetCheckInput> checkOptions = std::nullopt);
   void requestStop() { FStop = true; }
   bool finished() const { return FFinished.load(std::memory_order_acquire); }
   // Waits for the thread; the result is complete afterwards.
@@ -57,6 +66,9 @@ public:
 
 private:
   void run(const QString& fileName, const std::function<void()>& done);
+  void check();
+
+  std::optional<TSheetCheckInput> FCheckOptions;
 
   std::atomic<bool> FStop{false};
   std::atomic<bool> FFinished{false};

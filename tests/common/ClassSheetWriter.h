@@ -8,8 +8,14 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace ClassSheet {
+
+// A change to one cell the writer fills (row and column count from 1): a text written there in
+// place of the writer's own value, an empty text leaving the cell out; nullopt keeps the cell.
+using TCellEdit = std::function<std::optional<QString>(int row, int column)>;
 
 inline QByteArray ColumnName(int column) {
   QByteArray name;
@@ -27,6 +33,7 @@ struct TSheetXml {
   QStringList strings;  // shared strings, in index order
   int row = 0;
   int col = 0;
+  TCellEdit edit;
 
   void beginRow() {
     if (row) rows += "</row>";
@@ -34,11 +41,25 @@ struct TSheetXml {
     col = 0;
   }
   void skip(int columns = 1) { col += columns; }
+  // The edit's text written in the next cell: true when it took the cell over.
+  bool edited() {
+    const std::optional<QString> replaced = edit ? edit(row, col + 1) : std::nullopt;
+    if (!replaced) return false;
+    if (replaced->isEmpty())
+      ++col;
+    else
+      put(*replaced);
+    return true;
+  }
   void number(double value) {
+    if (edited()) return;
     ++col;
     rows += "<c r=\"" + ColumnName(col) + QByteArray::number(row) + "\"><v>" + QByteArray::number(value) + "</v></c>";
   }
   void text(const QString& value) {
+    if (!edited()) put(value);
+  }
+  void put(const QString& value) {
     ++col;
     rows += "<c r=\"" + ColumnName(col) + QByteArray::number(row) + "\" t=\"s\"><v>" +
             QByteArray::number(strings.size()) + "</v></c>";
@@ -59,8 +80,10 @@ struct TSheetXml {
 
 // Columns of a graduate row: A reg. number, B name, C gender, D series, E number, then the
 // marks, "*", three DPA marks, "*", the two averages, "*", five electives and four award cells.
-inline bool Write(const QString& path, int graduates, int subjects, const QString& classCell = QStringLiteral("11-Б клас")) {
+inline bool Write(const QString& path, int graduates, int subjects, const QString& classCell = QStringLiteral("11-Б клас"),
+                  const TCellEdit& edit = {}) {
   TSheetXml x;
+  x.edit = edit;
   x.beginRow();
   x.skip();
   x.text(classCell);
