@@ -1,7 +1,9 @@
 #include <QtTest>
 
+#include "ClassSheetWriter.h"
 #include "TestKit.h"
 #include "data/SheetCheck.h"
+#include "data/SheetLoad.h"
 #include "data/Wording.h"
 
 namespace {
@@ -228,6 +230,44 @@ class TstSheetCheck : public QObject {
     QCOMPARE(problems.size(), 2);
     QCOMPARE(problems[0].found, QStringLiteral("Iваненко"));
     QCOMPARE(problems[1].found, QStringLiteral("1O"));
+  }
+
+  // The import checks on its reading thread, with the class the sheet sets: the gender verb
+  // named is the one of the blank that will be printed.
+  void checkedWhileRead_data() {
+    QTest::addColumn<QString>("classCell");
+    QTest::addColumn<int>("gradeEleven");  // the class the old-blank option makes of grade 11
+    QTest::addColumn<QString>("verb");
+    QTest::newRow("grade 9") << "9-А клас" << int(cn11) << "«закінчила»";
+    QTest::newRow("grade 11") << "11-Б клас" << int(cn11) << "«здобула»";
+    QTest::newRow("grade 11, old blanks") << "11-Б клас" << int(cn11_Old) << "«закінчила»";
+  }
+  void checkedWhileRead() {
+    QFETCH(QString, classCell);
+    QFETCH(int, gradeEleven);
+    QFETCH(QString, verb);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("class.xlsx"));
+    const ClassSheet::TCellEdit edit = [](int row, int column) -> std::optional<QString> {
+      if (row == 5 && column == 2) return QStringLiteral("Петренко Іван Петрович");
+      if (row == 5 && column == 3) return QStringLiteral("ж");
+      return std::nullopt;
+    };
+    QVERIFY(ClassSheet::Write(path, 3, 5, classCell, edit));
+
+    TSheetCheckInput options;
+    options.markWords = BuildMarkWords();
+    options.currentClass = TClassNum(gradeEleven);
+    TSheetLoad load;
+    load.start(path, {}, options);
+    const TSheetLoadResult result = load.takeResult();
+    QCOMPARE(result.outcome, TSheetLoadResult::Loaded);
+    QVERIFY(result.checked);
+    QCOMPARE(result.problems.size(), 1);
+    QCOMPARE(result.problems[0].kind, TProblemKind::GenderPatronymic);
+    QCOMPARE(result.problems[0].row, 5);
+    QCOMPARE(result.problems[0].heading, QStringLiteral("Стать"));
+    QVERIFY2(result.problems[0].explanation.contains(verb), qPrintable(result.problems[0].explanation));
   }
 
   void columnLetters_data() {
