@@ -14,6 +14,8 @@
 #include <climits>
 #include <optional>
 
+#include "data/ReadBudget.h"
+
 namespace {
 // Longer finds are cut in the entry, so one cell cannot fill the column; the tooltip has them whole.
 constexpr int kFoundShown = 60;
@@ -69,7 +71,7 @@ QString Text(const TSheetProblem& p, const QString& name, int foundLimit) {
   const QString found = Quoted(p.found, foundLimit);
   if (p.column > 0) {
     const QString heading = p.heading.trimmed();
-    const QString letters = ColumnLetters(p.column);
+    const QString letters = ColumnName(p.column);
     const QString column = heading.isEmpty() ? QStringLiteral("Стовпець %1").arg(letters)
                                              : QStringLiteral("«%1» (%2)").arg(heading, letters);
     lines << column + QStringLiteral(": ") + found;

@@ -421,7 +421,6 @@ public:
 
 private:
   void PlaceSheetCheck();  // the column shown while its command is checked and it is not aside
-  bool FSheetChecked = false;  // an import has been checked: the status bar tells its count
   bool FSheetCheckAside = false;  // the column gave way to the shared-data panel
 
 public:

@@ -6,11 +6,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
-#include <functional>
 
+#include "core/ClickFilters.h"
 #include "core/Ribbon.h"
 #include "core/SheetCheckPanel.h"
 #include "core/frmMain.h"
@@ -21,54 +20,6 @@ const QString kCommandHint = QStringLiteral(
     "Що у відомості зіпсує надрукований додаток: порожні серія чи номер, оцінки, яких немає в "
     "таблиці, помилки в імені. Клацніть зауваження, щоб показати випускника.");
 const QString kCountHint = QStringLiteral("Клацніть, щоб показати зауваження");
-
-// A left click on a widget that has no click of its own (a label of the status bar).
-class TClickWatch : public QObject {
- public:
-  TClickWatch(QWidget* widget, std::function<void()> onClick)
-      : QObject(widget), FOnClick(std::move(onClick)) {
-    widget->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        static_cast<QWidget*>(watched)->rect().contains(
-            static_cast<QMouseEvent*>(event)->position().toPoint()))
-      FOnClick();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> FOnClick;
-};
-
-// A widget shown or hidden by itself, told after it happened. The window closing or going
-// hides it with the rest and says nothing: the window may be half destroyed by then.
-class TShowWatch : public QObject {
- public:
-  TShowWatch(QWidget* widget, std::function<void()> onChange)
-      : QObject(widget), FHidden(widget->isHidden()), FOnChange(std::move(onChange)) {
-    widget->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
-      const bool hidden = static_cast<QWidget*>(watched)->isHidden();
-      if (hidden != FHidden) {
-        FHidden = hidden;
-        FOnChange();
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  bool FHidden;
-  std::function<void()> FOnChange;
-};
 }  // namespace
 
 void TMainF::CreateSheetCheck() {
@@ -116,15 +67,19 @@ void TMainF::CreateSheetCheck() {
 
   // The shared-data panel floats over the page's right part: while it is open the column steps
   // aside, or it would push the school-name lines being typed under that panel.
-  new TShowWatch(SharedDataPanel, [this] {
-    FSheetCheckAside = !SharedDataPanel->isHidden();
+  connect(SharedDataPanel, &TSharedDataPanel::shownChanged, this, [this](bool shown) {
+    FSheetCheckAside = shown;
     PlaceSheetCheck();
   });
 
   // The count in the status bar opens the list.
-  new TClickWatch(StatusPanels[5], [this] {
-    if (acCheckSheet->isEnabled() && !SheetCheckPanel->Problems().isEmpty()) acCheckSheet->setChecked(true);
-  });
+  new TScreenMouseWatch(StatusPanels[5],
+                        [this](QEvent::Type type, Qt::MouseButton button, const QPoint& screen) {
+                          if (type == QEvent::MouseButtonRelease && button == Qt::LeftButton &&
+                              StatusPanels[5]->rect().contains(StatusPanels[5]->mapFromGlobal(screen)) &&
+                              acCheckSheet->isEnabled() && !SheetCheckPanel->Problems().isEmpty())
+                            acCheckSheet->setChecked(true);
+                        });
 }
 
 TSheetCheckInput TMainF::SheetCheckOptions() const {
@@ -151,7 +106,6 @@ TSheetCheckInput TMainF::BuildSheetCheckInput() const {
 }
 
 void TMainF::RefreshSheetCheck(bool afterImport, const TSheetLoadResult* loaded) {
-  if (afterImport) FSheetChecked = true;
   const TSheetCheckInput in = BuildSheetCheckInput();
   QList<TSheetProblem> problems;
   // What the reading thread found holds while it was found for these graduates and options.
@@ -166,7 +120,7 @@ void TMainF::RefreshSheetCheck(bool afterImport, const TSheetLoadResult* loaded)
   SheetCheckPanel->SetProblems(problems, names);
 
   QLabel* count = StatusPanels[5];
-  if (!FSheetChecked || in.pupils.isEmpty())
+  if (in.pupils.isEmpty())  // nothing imported, or the list emptied
     count->clear();
   else if (problems.isEmpty())
     count->setText(QStringLiteral("Зауважень немає"));

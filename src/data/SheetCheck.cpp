@@ -400,12 +400,6 @@ void TChecker::checkAverages(int i, const TPupil& p) {
 
 QList<TSheetProblem> CheckSheet(const TSheetCheckInput& in) { return TChecker(in).run(); }
 
-QString ColumnLetters(int column) {
-  QString name;
-  for (; column > 0; column = (column - 1) / 26) name.prepend(QChar(u'A' + (column - 1) % 26));
-  return name;
-}
-
 TSheetCheckInput SheetCheckInputFor(const TSheetStructure& sheet, const QList<TPupil>& pupils, int listed,
                                     const TSheetCheckInput& options) {
   TSheetCheckInput in = options;

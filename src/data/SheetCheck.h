@@ -59,9 +59,6 @@ struct TSheetCheckInput {
 // order of the sheet's columns. Takes a few milliseconds for a thousand graduates.
 QList<TSheetProblem> CheckSheet(const TSheetCheckInput& in);
 
-// The column's letters as the spreadsheet shows them: 1 is "A", 27 is "AA".
-QString ColumnLetters(int column);
-
 // The input for the graduates of a sheet (the first `listed` of them) with the page's options
 // taken from `options`: class, averages shown, free rows and the wording tables.
 TSheetCheckInput SheetCheckInputFor(const TSheetStructure& sheet, const QList<TPupil>& pupils, int listed,

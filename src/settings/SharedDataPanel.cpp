@@ -377,9 +377,11 @@ void TSharedDataPanel::SetShown(bool shown) {
     raise();
     FOpeningValues = ConfirmableValues();
   }
+  const bool changed = isHidden() == shown;
   setVisible(shown);
   UpdateEmergencyDate();
   if (shown) FirstField()->setFocus(Qt::OtherFocusReason);
+  if (changed) Q_EMIT shownChanged(shown);
 }
 
 void TSharedDataPanel::SetTop(int top) {

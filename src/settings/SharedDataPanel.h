@@ -101,6 +101,8 @@ class TSharedDataPanel : public QFrame {
   bool HasUnconfirmedChanges() const;
 
  Q_SIGNALS:
+  // The panel was opened or closed (SetShown changed what is seen).
+  void shownChanged(bool shown);
   // A name field got the focus (the live redraw remembers its text then).
   void nameFieldEntered(QLineEdit* field);
   // The hand-typed date was left unfinished or not a real date: the focus is back in the field,

@@ -2,6 +2,7 @@
 
 #include "ClassSheetWriter.h"
 #include "TestKit.h"
+#include "data/ReadBudget.h"
 #include "data/SheetCheck.h"
 #include "data/SheetLoad.h"
 #include "data/Wording.h"
@@ -208,7 +209,7 @@ class TstSheetCheck : public QObject {
     QString explanations;
     for (const TSheetProblem& p : problems) {
       got << KindName(p.kind) + QLatin1Char('@') + QString::number(p.pupil) +
-                 (p.column ? QLatin1Char(':') + ColumnLetters(p.column) : QString());
+                 (p.column ? QLatin1Char(':') + ColumnName(p.column) : QString());
       QCOMPARE(p.row, p.pupil + 4);
       QCOMPARE(p.heading, p.column ? in.rowHeadings.value(p.column - 1) : QString());
       QVERIFY2(!p.explanation.isEmpty(), qPrintable(got.last()));
@@ -282,7 +283,7 @@ class TstSheetCheck : public QObject {
   void columnLetters() {
     QFETCH(int, column);
     QFETCH(QString, letters);
-    QCOMPARE(ColumnLetters(column), letters);
+    QCOMPARE(ColumnName(column), letters);
   }
 };
 
